@@ -1,0 +1,46 @@
+#pragma once
+// The drawing screen: a DXF drawing carried by the parameters of the save step (or back, as
+// the save screen's "Αντίστροφα" says), shown on a plan with the chosen coordinate file's
+// points carried the same way, what was carried and what stayed, and saved under a new name.
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+class QTemporaryDir;
+
+namespace Ui {
+class DrawingScreen;
+}
+
+namespace tavrelo {
+
+class DrawingScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit DrawingScreen(QWidget* parent = nullptr);
+    ~DrawingScreen() override;
+
+    // Which way the drawing is carried: back from the target system when `inverse`. A drawing
+    // on the screen is carried again the new way.
+    void setInverse(bool inverse);
+    bool inverse() const { return inverse_; }
+
+private:
+    void drawingFileButton_Click();
+    void skipUnknownBox_Toggled();
+    void saveButton_Click();
+
+    void carry(const std::string& drawingPath);
+    void showDirection();
+
+    std::unique_ptr<Ui::DrawingScreen> ui;
+    std::unique_ptr<QTemporaryDir> scratch_;  // the carried drawing while it is read for the plan
+    std::string drawingPath_;                 // the drawing on the plan, empty while none is
+    bool inverse_ = false;
+    QString summary_;                         // what the last carrying did
+};
+
+}  // namespace tavrelo
