@@ -22,7 +22,12 @@ enum class Move : std::uint8_t {
     AngleDegrees,    // an angle counter-clockwise in the entity's plane, in degrees: turned
     AngleRadians,    // the same in radians
     NegatedDegrees,  // the negative of such an angle, in degrees (dimension's horizontal direction)
+    EndDegrees,      // the end angle of an arc whose start angle is met before it: turned as the
+    NegatedEndDegrees,  // start is, so that a full circle (end = start + 360) stays one
+    Normal,          // the extrusion or normal of the entity's plane: turned
     BoxCorner,       // a corner of a header box: the box of the carried corners
+    Stays,           // a number of the geometric ranges that keeps its value (a thickness, a z
+                     // scale, a ratio, a curve parameter, an angle from the entity's own axis)
 };
 
 // Parts of an entity where one group code means different things. An entity starts in Main.
@@ -68,20 +73,24 @@ struct GroupRule {
 };
 
 // A group that moves an entity from one part to another: in any part of `from`, group `code`
-// whose value v has (v & mask) == value (mask 0: any value) leads into `to`.
+// whose value is the text `text`, or else whose whole value v has (v & mask) == value (mask 0:
+// any value), leads into `to`.
 struct PartSwitch {
     std::string_view type;
     unsigned from;
     int code;
     int mask, value;
     Part to;
+    std::string_view text = {};
 };
 
 // A group that an entity may leave out, its value then `value`, which the carried entity must
 // state when the mapping moves it: an angle of 0 turns, a scale of 1 scales, a height of 0
 // shifts. It goes in after the group `after` (with the y and z that follow it) or, when `after`
-// is 0, before the first group `before`; it is left out when the entity has `unless`. It then
-// moves by the entity's rule for `code`.
+// is 0, before the first group `before` (after the last group of the entity's own part when it
+// has no `before` either); it is left out when the entity has `unless`. It then moves by the
+// entity's rule for `code`. With `wholePoint` it is the z of the entity's own point, which then
+// goes in whole: an x and a y of 0 before it.
 struct MissingGroup {
     std::string_view type;
     int code;
@@ -90,6 +99,7 @@ struct MissingGroup {
     int unless = 0;
     When when = When::Always;
     double y = 0, z = 0;  // the rest of a direction
+    bool wholePoint = false;
 };
 
 std::span<const GroupRule> groupRules();

@@ -339,8 +339,8 @@ TEST(DrawingTransform, RefusesWhatItCannotCarryAndWritesNothing)
 {
     const std::string line = "0\nLINE\n5\n9A\n10\n1\n20\n2\n11\n3\n21\n4\n";
     const Refusal cases[] = {
-        {"binary", "AutoCAD Binary DXF\r\n\x1a", "ASCII DXF", false},
-        {"DWG", std::string("AC1032\0\0\0\0", 10), "ASCII DXF", false},
+        {"binary head cut short", "AutoCAD Binary DXF\r\n\x1a", "δυαδικό DXF", false},
+        {"DWG", std::string("AC1032\0\0\0\0", 10), "σχέδιο DWG", false},
         {"no EOF", "0\nSECTION\n2\nENTITIES\n" + line + "0\nENDSEC\n", "EOF", false},
         {"value line missing", "0\nSECTION\n2\nENTITIES\n0", "EOF", false},
         {"group code not a number", entities("0\nLINE\n5\n9A\nx10\n1\n"), "γραμμή 9", false},

@@ -1,0 +1,595 @@
+#include "drawing/record_carrier.h"
+
+#include "text/failure.h"
+#include "transform/plane_mapping.h"
+
+#include <algorithm>
+
+namespace tavrelo::dxf {
+
+const std::unordered_map<std::string_view, TypeRules>& rulesByType()
+{
+    static const auto* const byType = [] {
+        auto* map = new std::unordered_map<std::string_view, TypeRules>;
+        for (const GroupRule& r : groupRules()) {
+            (*map)[r.type].rules.push_back(&r);
+            (*map)[r.type].named.set(r.code);
+        }
+        for (const PartSwitch& s : partSwitches()) {
+            (*map)[s.type].switches.push_back(&s);
+            (*map)[s.type].named.set(s.code);
+        }
+        std::size_t index = 0;
+        for (auto& [type, rules] : *map) {
+            rules.type = type;
+            rules.index = index++;
+        }
+        return map;
+    }();
+    return *byType;
+}
+
+const TypeRules* rulesOf(std::string_view type)
+{
+    const auto& map = rulesByType();
+    const auto it = map.find(type);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+bool holds(When when, long flags, bool clockwise)
+{
+    switch (when) {
+    case When::Counterclockwise: return !clockwise;
+    case When::Clockwise: return clockwise;
+    case When::Always: return true;
+    case When::FlatPolyline: return (flags & (8 | 16 | 64)) == 0;
+    case When::FlatVertex: return (flags & (32 | 64 | 128)) == 0;
+    case When::WorldVertex: return (flags & (32 | 64)) != 0;
+    case When::Measured: return (flags & 7) != 2 && (flags & 7) != 5;
+    case When::Linear: return (flags & 7) == 0;
+    }
+    return false;
+}
+
+bool isPoint(Move move)
+{
+    return move == Move::Position || move == Move::OcsPosition || move == Move::Direction ||
+           move == Move::OcsDirection || move == Move::Vector || move == Move::OcsVector || move == Move::Normal;
+}
+
+bool isSolidKind(std::string_view type)
+{
+    for (std::string_view t : {"3DSOLID", "REGION", "BODY", "ACAD_PROXY_ENTITY", "OLE2FRAME", "OLEFRAME", "MESH"})
+        if (type == t)
+            return true;
+    return type.ends_with("SURFACE");
+}
+
+}  // namespace
+
+RecordCarrier::RecordCarrier(const PlaneMapping& mapping, const DrawingOptions& options,
+                             const std::set<std::string>& dimensionBlocks, const std::string& drawingName)
+    : moves_(mapping), options_(options), dimensionBlocks_(dimensionBlocks), name_(drawingName)
+{
+}
+
+void RecordCarrier::handle(Record& r)
+{
+    count_ = r.groups.size();
+    const std::string_view type = r.type();
+    if (is(type, "SECTION")) {
+        parent_ = {};
+        const std::string name = upper(r.find(2));
+        section_ = name == "HEADER" ? Section::Header
+                 : name == "TABLES" ? Section::Tables
+                 : name == "BLOCKS" ? Section::Blocks
+                 : name == "ENTITIES" ? Section::Entities
+                                      : Section::Other;
+        if (section_ == Section::Header)
+            header(r);
+        return;
+    }
+    if (is(type, "ENDSEC")) {
+        section_ = Section::None;
+        return;
+    }
+    switch (section_) {
+    case Section::Tables:
+        if (type == "TABLE")
+            table_ = upper(r.find(2));
+        else if (type == "VPORT" && table_ == "VPORT" && upper(r.find(2)) == "*ACTIVE")
+            rewrite(r, "*ACTIVE", *rulesOf("*ACTIVE"), Frame{}, false);
+        return;
+    case Section::Blocks:
+        if (type == "BLOCK") {
+            inCarriedBlock_ = dimensionBlocks_.count(upper(r.find(2))) > 0;
+            parent_ = {};
+        } else if (type == "ENDBLK") {
+            inCarriedBlock_ = false;
+        } else if (inCarriedBlock_) {
+            entity(r, type);
+        }
+        return;
+    case Section::Entities: entity(r, type); return;
+    default: return;
+    }
+}
+
+void RecordCarrier::countCarried()
+{
+    for (const auto& [type, rules] : rulesByType())
+        if (carried_[rules.index] > 0)
+            summary_.carried[std::string(type)] += carried_[rules.index];
+    std::fill(carried_.begin(), carried_.end(), 0);
+}
+
+PieceSummary RecordCarrier::pieceSummary()
+{
+    countCarried();
+    return {std::move(summary_.carried), std::move(summary_.stayed), seen_};
+}
+
+void RecordCarrier::add(PieceSummary& piece)
+{
+    for (const auto& [type, count] : piece.carried)
+        summary_.carried[type] += count;
+    summary_.stayed.insert(summary_.stayed.end(), piece.stayed.begin(), piece.stayed.end());
+    if (piece.seen.valid()) {
+        seen_.add(piece.seen.min[0], piece.seen.min[1], piece.seen.min[2]);
+        seen_.add(piece.seen.max[0], piece.seen.max[1], piece.seen.max[2]);
+    }
+    parent_ = {};
+}
+
+DrawingSummary RecordCarrier::summary()
+{
+    countCarried();
+    const Box& box = headerExtents_.valid() ? headerExtents_ : seen_;
+    if (box.valid()) {
+        summary_.hasExtents = true;
+        std::copy(box.min, box.min + 3, summary_.extentMin);
+        std::copy(box.max, box.max + 3, summary_.extentMax);
+    }
+    return summary_;
+}
+
+// The rules of an entity type, looked up once for each of the last few types met (the types
+// of a drawing's entities take turns: an INSERT, its ATTRIBs, its SEQEND, a LINE).
+const TypeRules* RecordCarrier::rulesFor(std::string_view type)
+{
+    for (const KnownType& known : knownTypes_)
+        if (known.used && same(known.type, type))
+            return known.rules;
+    KnownType& slot = knownTypes_[nextKnown_];
+    nextKnown_ = (nextKnown_ + 1) % knownTypes_.size();
+    slot = {std::string(type), rulesOf(type), true};
+    return slot.rules;
+}
+
+// ---- header
+
+void RecordCarrier::header(Record& r)
+{
+    // The boxes first: each becomes the box of its carried corners.
+    Box ext = cornersOf(r, "$EXTMIN", "$EXTMAX", true);
+    Box lim = cornersOf(r, "$LIMMIN", "$LIMMAX", false);
+    if (ext.valid())
+        headerExtents_ = ext;
+    std::string_view variable;
+    const TypeRules* rules = nullptr;
+    for (std::size_t i = 1; i < count_; ++i) {
+        const Group& g = r.groups[i];
+        if (g.code == 9) {
+            variable = r.text(i);
+            rules = rulesOf(variable);
+            continue;
+        }
+        if (!rules)
+            continue;
+        for (const GroupRule* rule : rules->rules) {
+            if (rule->code != g.code)
+                continue;
+            if (rule->move == Move::BoxCorner) {
+                const Box& box = variable.substr(0, 4) == "$EXT" ? ext : lim;
+                if (box.valid()) {
+                    const double* corner = variable.ends_with("MIN") ? box.min : box.max;
+                    i = setCoordinates(r, i, *rule, corner, box.hasZ, variable);
+                }
+            } else {
+                i = apply(r, i, *rule, Frame{}, variable, false);
+            }
+            break;
+        }
+    }
+}
+
+// The box of the carried corners of the box that two header variables hold (x, y and, with
+// `withZ`, z), or an empty box when either is missing or the box is empty.
+Box RecordCarrier::cornersOf(const Record& r, std::string_view minName, std::string_view maxName, bool withZ)
+{
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    int found = 0;
+    std::string_view variable;
+    for (std::size_t i = 1; i < count_; ++i) {
+        const Group& g = r.groups[i];
+        if (g.code == 9) {
+            variable = r.text(i);
+            continue;
+        }
+        double* target = variable == minName ? lo : variable == maxName ? hi : nullptr;
+        if (!target || g.code % 10 != 0 || g.code < 10 || g.code > (withZ ? 30 : 20))
+            continue;
+        target[g.code / 10 - 1] = number(r, i, variable);
+        found |= (target == lo ? 1 : 2) << (g.code / 10 - 1) * 2;
+    }
+    Box box;
+    // A box without heights (or with a height on one corner only) keeps heights of 0.
+    withZ = withZ && (found & 0x30) == 0x30;
+    if ((found & 0x0F) != 0x0F || !(lo[0] <= hi[0] && lo[1] <= hi[1]) || (withZ && !(lo[2] <= hi[2])))
+        return box;
+    const PlaneMapping& map = moves_.mapping();
+    for (double x : {lo[0], hi[0]})
+        for (double y : {lo[1], hi[1]}) {
+            double X, Y;
+            map.carry(x, y, X, Y);
+            box.add(X, Y, withZ ? map.height(lo[2]) : 0);
+            box.add(X, Y, withZ ? map.height(hi[2]) : 0);
+        }
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(box.min[k]) || !std::isfinite(box.max[k]))
+            throw outOfRange(r, 1, std::string(minName));
+    if (!withZ) {
+        box.min[2] = box.max[2] = 0;
+        box.hasZ = false;
+    }
+    return box;
+}
+
+std::size_t RecordCarrier::setCoordinates(Record& r, std::size_t i, const GroupRule& rule, const double* values,
+                                          bool withZ, std::string_view what)
+{
+    const std::string name(what);
+    set(r, i, values[0], number(r, i, name), name);
+    if (i + 1 < count_ && r.groups[i + 1].code == rule.y) {
+        ++i;
+        set(r, i, values[1], number(r, i, name), name);
+    }
+    if (rule.z && i + 1 < count_ && r.groups[i + 1].code == rule.z) {
+        ++i;
+        if (withZ)
+            set(r, i, values[2], number(r, i, name), name);
+    }
+    return i;
+}
+
+// ---- entities
+
+void RecordCarrier::entity(Record& r, std::string_view type)
+{
+    if (is(type, "SEQEND")) {  // it ends a POLYLINE's VERTEXes or an INSERT's ATTRIBs, and carries nothing
+        parent_ = {};
+        return;
+    }
+    const bool follower = is(type, "VERTEX") || is(type, "ATTRIB");
+    if (follower && parent_.active && !parent_.carried)
+        return;
+    const bool opensSequence = is(type, "POLYLINE") || is(type, "INSERT");
+    if (!follower)
+        parent_ = {};
+    if (opensSequence)
+        parent_ = {true, false, Frame{}};
+
+    long paper = 0;
+    if (!r.findWhole(67, paper))
+        throw notANumber(r, index(r, 67), type);
+    if (paper == 1)
+        return;  // paper space stays
+
+    const TypeRules* rules = rulesFor(type);
+    if (!rules || type.empty() || type.front() == '$' || type.front() == '*') {
+        stay(r, type,
+             "είναι τύπος οντότητας που το πρόγραμμα δεν μεταφέρει" +
+                 std::string(isSolidKind(type) ? " (τρισδιάστατο στερεό, επιφάνεια ή ξένο αντικείμενο)" : ""));
+        return;
+    }
+
+    Frame frame;
+    if (!frameOf(r, type, *rules, frame))
+        return;
+    if (!rewrite(r, type, *rules, frame, true))
+        return;
+    ++carried_[rules->index];
+    if (opensSequence)
+        parent_ = {true, true, frame};
+}
+
+// The entity's own axes, by its extrusion (a VERTEX of a polyline: the polyline's). False,
+// with the entity left or refused, when they cannot be carried.
+bool RecordCarrier::frameOf(Record& r, std::string_view type, const TypeRules&, Frame& frame)
+{
+    long flags = 0;
+    if (!r.findWhole(70, flags))
+        throw notANumber(r, index(r, 70), type);
+    if (is(type, "VERTEX") && parent_.active) {
+        frame = parent_.frame;
+        frame.flags = flags;
+        return true;
+    }
+    double e[3] = {0, 0, 1};
+    for (std::size_t i = 1; i < count_; ++i) {
+        const int c = r.groups[i].code;
+        if (c == 210 || c == 220 || c == 230)
+            e[(c - 210) / 10] = number(r, i, type);
+    }
+    frame = moves_.frameOf(e);
+    frame.flags = flags;
+    if (frame.axes == Frame::Axes::Tilted) {
+        stay(r, type, "έχει κεκλιμένη διεύθυνση εξώθησης (210, 220, 230): δεν είναι σχέδιο σε κάτοψη");
+        return false;
+    }
+    return true;
+}
+
+void RecordCarrier::stay(Record& r, std::string_view type, const std::string& why)
+{
+    const std::string handle(r.find(5));
+    if (!options_.skipUnknown)
+        throw Failure("Η οντότητα " + inQuotes(std::string(type)) + " (handle " + inQuotes(handle.empty() ? "-" : handle) +
+                      ", " + r.where(0) + ") του σχεδίου " + inQuotes(name_) + " " + why +
+                      ". Με την επιλογή παράλειψης μένει όπως είναι." + kNothingWritten);
+    for (Group& g : r.groups)
+        g.rewritten = false;
+    r.insertions.clear();
+    summary_.stayed.push_back({std::string(type), handle});
+    if (parent_.active)
+        parent_.carried = false;
+}
+
+std::size_t RecordCarrier::index(const Record& r, int code)
+{
+    for (std::size_t i = 0; i < r.groups.size(); ++i)
+        if (r.groups[i].code == code)
+            return i;
+    return 0;
+}
+
+// Whether group i leads the entity into the part that switch `s` names.
+bool RecordCarrier::switches(const Record& r, std::size_t i, const PartSwitch& s, std::string_view type) const
+{
+    if (!s.text.empty())
+        return r.text(i) == s.text;
+    if (s.mask == 0)
+        return true;
+    long v = 0;
+    if (!r.whole(i, v))
+        throw notANumber(r, i, type);
+    return (v & s.mask) == s.value;
+}
+
+// Every group of the record that the rules of its type name, moved. False when the entity
+// stays as it was.
+bool RecordCarrier::rewrite(Record& r, std::string_view type, const TypeRules& rules, const Frame& frame, bool modelSpace)
+{
+    const TypeRules& extended = *extended_;
+    Part part = Part::Main, extendedPart = Part::Main;
+    bool clockwise = false;
+    angleStart_ = {};
+    for (std::size_t i = 1; i < count_; ++i) {
+        const int code = r.groups[i].code;
+        const bool inExtended = code >= 1000;
+        const TypeRules& set = inExtended ? extended : rules;
+        if (!set.names(code))
+            continue;
+        Part& current = inExtended ? extendedPart : part;
+        for (const PartSwitch* s : set.switches) {
+            if (s->code != code || !(s->from & bit(current)) || !switches(r, i, *s, type))
+                continue;
+            current = s->to;
+            if (current == Part::HatchArc)
+                clockwise = clockwiseEdge(r, i, type);
+            break;
+        }
+        for (const GroupRule* rule : set.rules) {
+            if (rule->code == code && rule->part == current && holds(rule->when, frame.flags, clockwise)) {
+                if (rule->move != Move::Stays)
+                    i = apply(r, i, *rule, frame, type, modelSpace);
+                break;
+            }
+        }
+    }
+    if (modelSpace)
+        addMissing(r, type, rules, frame);
+    return true;
+}
+
+// The groups of the table of missing groups that the record leaves out, moved, each after its
+// anchor.
+void RecordCarrier::addMissing(Record& r, std::string_view type, const TypeRules& rules, const Frame& frame)
+{
+    for (const MissingGroup& m : missingGroups()) {
+        if (m.type != type || !holds(m.when, frame.flags, false) || findInMain(r, rules, m.code) ||
+            (m.unless && findInMain(r, rules, m.unless)))
+            continue;
+        std::size_t at = 0;
+        if (m.after) {
+            const auto anchor = findInMain(r, rules, m.after);
+            if (!anchor)
+                continue;
+            at = *anchor;
+            while (at + 1 < count_ && (r.groups[at + 1].code == m.after + 10 || r.groups[at + 1].code == m.after + 20))
+                ++at;
+        } else if (const auto anchor = findInMain(r, rules, m.before)) {
+            at = *anchor - 1;
+        } else {
+            at = endOfMain(r, rules);
+        }
+        const GroupRule* rule = nullptr;
+        for (const GroupRule* candidate : rules.rules)
+            if (candidate->code == m.code && candidate->part == Part::Main && holds(candidate->when, frame.flags, false))
+                rule = candidate;
+        if (!rule || (rule->y && findInMain(r, rules, rule->y)) || (rule->z && findInMain(r, rules, rule->z)))
+            continue;
+        if (m.wholePoint) {
+            insert(r, at, m.code - 20, 0, type);
+            insert(r, at, m.code - 10, 0, type);
+        }
+        if (!isPoint(rule->move)) {
+            insert(r, at, m.code, moves_.number(rule->move, frame, m.value), type);
+            continue;
+        }
+        double values[3] = {m.value, m.y, m.z};
+        moves_.point(rule->move, frame, values, nullptr);
+        const int codes[3] = {m.code, rule->y, rule->z};
+        for (int k = 0; k < 3; ++k)
+            if (codes[k])
+                insert(r, at, codes[k], values[k], type);
+    }
+}
+
+// The index of the first group of `code` in the entity's own part: before any extended data
+// and before the first group that leads into another part.
+std::optional<std::size_t> RecordCarrier::findInMain(const Record& r, const TypeRules& rules, int code) const
+{
+    const std::size_t end = endOfMain(r, rules);
+    for (std::size_t i = 1; i <= end; ++i)
+        if (r.groups[i].code == code)
+            return i;
+    return std::nullopt;
+}
+
+// The last group of the entity's own part.
+std::size_t RecordCarrier::endOfMain(const Record& r, const TypeRules& rules) const
+{
+    for (std::size_t i = 1; i < count_; ++i) {
+        const int code = r.groups[i].code;
+        if (code >= 1000)
+            return i - 1;
+        if (!rules.names(code))
+            continue;
+        for (const PartSwitch* s : rules.switches)
+            if (s->code == code && (s->from & bit(Part::Main)) && switches(r, i, *s, rules.type))
+                return i - 1;
+    }
+    return count_ - 1;
+}
+
+void RecordCarrier::insert(Record& r, std::size_t after, int code, double value, std::string_view type)
+{
+    if (!std::isfinite(value))
+        throw outOfRange(r, after, type);
+    r.insertions.push_back({after, code, value == 0 ? 0.0 : value});
+}
+
+// Whether the arc edge of a hatch whose type stands at `i` is drawn clockwise: its group 73,
+// before the next edge or path, is 0.
+bool RecordCarrier::clockwiseEdge(const Record& r, std::size_t i, std::string_view type) const
+{
+    for (std::size_t j = i + 1; j < count_; ++j) {
+        const int code = r.groups[j].code;
+        if (code == 72 || code == 92 || code == 75 || code == 97)
+            break;
+        if (code == 73) {
+            long ccw = 0;
+            if (!r.whole(j, ccw))
+                throw notANumber(r, j, type);
+            return ccw == 0;
+        }
+    }
+    return false;
+}
+
+// Moves the group at `i` (with the y and z that follow it) by `rule`; returns the index of the
+// last group it took.
+std::size_t RecordCarrier::apply(Record& r, std::size_t i, const GroupRule& rule, const Frame& frame,
+                                 std::string_view type, bool modelSpace)
+{
+    if (!isPoint(rule.move)) {
+        if (rule.move == Move::BoxCorner)
+            return i;
+        const double old = number(r, i, type);
+        double value = 0;
+        if (rule.move == Move::EndDegrees || rule.move == Move::NegatedEndDegrees) {
+            const Move as = rule.move == Move::EndDegrees ? Move::AngleDegrees : Move::NegatedDegrees;
+            value = moves_.number(as, frame, old);
+            // A full circle, from its start round to the same angle, stays a full circle.
+            const double sweep = old - angleStart_.old;
+            if (angleStart_.met && sweep != 0 && std::fmod(sweep, 360) == 0)
+                value = angleStart_.carried + sweep;
+        } else {
+            value = moves_.number(rule.move, frame, old);
+        }
+        if (rule.move == Move::AngleDegrees || rule.move == Move::NegatedDegrees)
+            angleStart_ = {true, old, value};
+        set(r, i, value, old, type);
+        return i;
+    }
+    // Two or three coordinates: the y must follow the x.
+    if (i + 1 >= count_ || r.groups[i + 1].code != rule.y)
+        throw Failure("Στη " + r.where(i) + " του σχεδίου " + inQuotes(name_) + " η συντεταγμένη x (κωδικός " +
+                      std::to_string(rule.code) + ") " + of(r, type) + " δεν ακολουθείται από την y (κωδικός " +
+                      std::to_string(rule.y) + ")." + kNothingWritten);
+    const std::size_t iy = i + 1;
+    const bool hasZ = rule.z != 0 && iy + 1 < count_ && r.groups[iy + 1].code == rule.z;
+    double v[3] = {number(r, i, type), number(r, iy, type), hasZ ? number(r, iy + 1, type) : 0};
+    const bool position = rule.move == Move::Position || rule.move == Move::OcsPosition;
+    const double old[3] = {v[0], v[1], v[2]};
+    moves_.point(rule.move == Move::Normal ? Move::Direction : rule.move, frame, v, modelSpace && position ? &seen_ : nullptr);
+    set(r, i, v[0], old[0], type);
+    set(r, iy, v[1], old[1], type);
+    if (hasZ && (position || frame.axes == Frame::Axes::Tilted || rule.move == Move::Normal))
+        set(r, iy + 1, v[2], old[2], type);
+    // A point written without its z stands at 0, which the height shift moves.
+    if (!hasZ && rule.z != 0 && position && rule.code < 1000 && v[2] != 0 && !findInMain(r, *rulesOf(type), rule.z))
+        insert(r, iy, rule.z, v[2], type);
+    return hasZ ? iy + 1 : iy;
+}
+
+double RecordCarrier::number(const Record& r, std::size_t i, std::string_view type) const
+{
+    double x = 0;
+    if (!r.number(i, x))
+        throw notANumber(r, i, type);
+    return x;
+}
+
+// The group at `i`, which read `old`, is to hold `value`.
+void RecordCarrier::set(Record& r, std::size_t i, double value, double old, std::string_view type)
+{
+    if (!std::isfinite(value))
+        throw outOfRange(r, i, type);
+    Group& g = r.groups[i];
+    if (old == value && std::signbit(old) == std::signbit(value))
+        return;  // unchanged: the line stays as written
+    g.rewritten = true;
+    g.value = value == 0 ? 0.0 : value;
+}
+
+// "of the entity TYPE (handle H)" or "of the header variable $X".
+std::string RecordCarrier::of(const Record& r, std::string_view type) const
+{
+    if (!type.empty() && type.front() == '$')
+        return "της μεταβλητής " + inQuotes(std::string(type));
+    const std::string handle(r.find(5));
+    return "της οντότητας " + inQuotes(std::string(type.empty() ? r.type() : type)) + " (handle " +
+           inQuotes(handle.empty() ? "-" : handle) + ")";
+}
+
+Failure RecordCarrier::notANumber(const Record& r, std::size_t i, std::string_view type) const
+{
+    const Group& g = r.groups[i];
+    return Failure("Η " + r.where(i, true) + " του σχεδίου " + inQuotes(name_) + " (κωδικός ομάδας " +
+                   std::to_string(g.code) + " " + of(r, type) + ") δεν είναι αριθμός: " +
+                   inQuotes(std::string(r.value(g))) + "." + kNothingWritten);
+}
+
+Failure RecordCarrier::outOfRange(const Record& r, std::size_t i, std::string_view type) const
+{
+    const Group& g = r.groups[i];
+    return Failure("Ο αριθμός στη " + r.where(i, true) + " του σχεδίου " + inQuotes(name_) + " (κωδικός ομάδας " +
+                   std::to_string(g.code) + " " + of(r, type) + ") βγαίνει εκτός ορίων αριθμών όταν μεταφερθεί." +
+                   kNothingWritten);
+}
+
+}  // namespace tavrelo::dxf

@@ -1,0 +1,133 @@
+#pragma once
+// What the drawing rewriter does to each record: which of its numbers move and to what, and
+// which groups an entity left out that the carried entity must state, by the table of
+// dxf_groups.h. A record's bytes are written back by the rewriter, with only those numbers
+// changed.
+
+#include "drawing/dxf_groups.h"
+#include "drawing/dxf_transform.h"
+#include "drawing/group_stream.h"
+#include "drawing/plane_moves.h"
+
+#include <array>
+#include <bitset>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tavrelo {
+class PlaneMapping;
+}
+
+namespace tavrelo::dxf {
+
+// The table's rows of one entity type (or header variable, or "" for extended data).
+struct TypeRules {
+    std::string_view type;
+    std::size_t index = 0;  // its place among all types, for counting by type
+    std::vector<const GroupRule*> rules;
+    std::vector<const PartSwitch*> switches;
+    std::bitset<1100> named;  // the codes that a rule or a switch names: the rest pass at once
+
+    bool names(int code) const { return code >= 0 && code < static_cast<int>(named.size()) && named[code]; }
+};
+
+const std::unordered_map<std::string_view, TypeRules>& rulesByType();
+const TypeRules* rulesOf(std::string_view type);
+
+// What a piece of the ENTITIES section carried apart adds to the summary.
+struct PieceSummary {
+    std::map<std::string, long> carried;
+    std::vector<StayedEntity> stayed;
+    Box seen;
+};
+
+class RecordCarrier {
+public:
+    RecordCarrier(const PlaneMapping& mapping, const DrawingOptions& options, const std::set<std::string>& dimensionBlocks,
+                  const std::string& drawingName);
+
+    // Marks the numbers of the record that move (rewritten, with their new values) and adds
+    // the groups it must state (its insertions).
+    void handle(Record& r);
+
+    // A piece of the ENTITIES section is carried from here on.
+    void startPiece() { section_ = Section::Entities; }
+    bool inEntities() const { return section_ == Section::Entities; }
+
+    PieceSummary pieceSummary();
+    // A piece carried apart, whose bytes the output has taken.
+    void add(PieceSummary& piece);
+    DrawingSummary summary();
+
+private:
+    enum class Section { None, Header, Tables, Blocks, Entities, Other };
+    // What a POLYLINE or INSERT hands on to the VERTEXes or ATTRIBs that follow it.
+    struct Parent {
+        bool active = false;
+        bool carried = false;
+        Frame frame;
+    };
+
+    void countCarried();
+    const TypeRules* rulesFor(std::string_view type);
+
+    void header(Record& r);
+    Box cornersOf(const Record& r, std::string_view minName, std::string_view maxName, bool withZ);
+    std::size_t setCoordinates(Record& r, std::size_t i, const GroupRule& rule, const double* values, bool withZ,
+                               std::string_view what);
+
+    void entity(Record& r, std::string_view type);
+    bool frameOf(Record& r, std::string_view type, const TypeRules& rules, Frame& frame);
+    void stay(Record& r, std::string_view type, const std::string& why);
+    static std::size_t index(const Record& r, int code);
+    bool switches(const Record& r, std::size_t i, const PartSwitch& s, std::string_view type) const;
+    bool rewrite(Record& r, std::string_view type, const TypeRules& rules, const Frame& frame, bool modelSpace);
+    void addMissing(Record& r, std::string_view type, const TypeRules& rules, const Frame& frame);
+    std::optional<std::size_t> findInMain(const Record& r, const TypeRules& rules, int code) const;
+    std::size_t endOfMain(const Record& r, const TypeRules& rules) const;
+    void insert(Record& r, std::size_t after, int code, double value, std::string_view type);
+    bool clockwiseEdge(const Record& r, std::size_t i, std::string_view type) const;
+    std::size_t apply(Record& r, std::size_t i, const GroupRule& rule, const Frame& frame, std::string_view type,
+                      bool modelSpace);
+    double number(const Record& r, std::size_t i, std::string_view type) const;
+    void set(Record& r, std::size_t i, double value, double old, std::string_view type);
+
+    std::string of(const Record& r, std::string_view type) const;
+    Failure notANumber(const Record& r, std::size_t i, std::string_view type) const;
+    Failure outOfRange(const Record& r, std::size_t i, std::string_view type) const;
+
+    const PlaneMoves moves_;
+    const DrawingOptions& options_;
+    const std::set<std::string>& dimensionBlocks_;
+    const std::string name_;
+
+    const TypeRules* const extended_ = rulesOf("");
+    struct KnownType {
+        std::string type;
+        const TypeRules* rules = nullptr;
+        bool used = false;
+    };
+    std::array<KnownType, 8> knownTypes_;  // the last types met, and their rules
+    std::size_t nextKnown_ = 0;            // the one to give way to the next new type
+    std::vector<long> carried_ = std::vector<long>(rulesByType().size());  // entities carried, by type index
+    std::size_t count_ = 0;  // groups of the record being handled
+    Section section_ = Section::None;
+    std::string table_;
+    bool inCarriedBlock_ = false;
+    Parent parent_;
+    // The last start angle met in the record: as read and carried.
+    struct AngleStart {
+        bool met = false;
+        double old = 0, carried = 0;
+    } angleStart_;
+    Box headerExtents_, seen_;
+    DrawingSummary summary_;
+};
+
+}  // namespace tavrelo::dxf
