@@ -42,6 +42,17 @@ constexpr GroupRule kRules[] = {
     {"MTEXT", MtextColumns, 48, Length},  // column width
     {"MTEXT", MtextColumns, 49, Length},  // column gutter
     {"MTEXT", MtextColumns, 50, Length},  // column heights
+    // The embedded object of AutoCAD 2018 and later: its x axis first, then its insertion point
+    // and sizes (reference width, defined height, extents, column width and gutter, heights).
+    {"MTEXT", MtextEmbedded, 10, Direction, 20, 30},
+    {"MTEXT", MtextEmbedded, 11, Position, 21, 31},
+    {"MTEXT", MtextEmbedded, 40, Length},
+    {"MTEXT", MtextEmbedded, 41, Length},
+    {"MTEXT", MtextEmbedded, 42, Length},
+    {"MTEXT", MtextEmbedded, 43, Length},
+    {"MTEXT", MtextEmbedded, 44, Length},
+    {"MTEXT", MtextEmbedded, 45, Length},
+    {"MTEXT", MtextEmbedded, 46, Length},
     {"LEADER", Main, 10, Position, 20, 30},  // vertices
     {"LEADER", Main, 40, Length},  // annotation height and width
     {"LEADER", Main, 41, Length},
@@ -68,7 +79,7 @@ constexpr GroupRule kRules[] = {
     {"ARC", Main, 10, OcsPosition, 20, 30},
     {"ARC", Main, 40, Length},
     {"ARC", Main, 50, AngleDegrees},
-    {"ARC", Main, 51, AngleDegrees},
+    {"ARC", Main, 51, EndDegrees},
     {"SOLID", Main, 10, OcsPosition, 20, 30},
     {"SOLID", Main, 11, OcsPosition, 21, 31},
     {"SOLID", Main, 12, OcsPosition, 22, 32},
@@ -121,7 +132,7 @@ constexpr GroupRule kRules[] = {
     {"INSERT", Main, 50, AngleDegrees},
     {"DIMENSION", Main, 10, Position, 20, 30},  // definition point
     {"DIMENSION", Main, 11, OcsPosition, 21, 31},  // middle of the text
-    {"DIMENSION", Main, 12, OcsPosition, 22, 32},  // insertion point for clones
+    {"DIMENSION", Main, 12, OcsVector, 22, 32},  // the offset its block is drawn at
     {"DIMENSION", Main, 13, Position, 23, 33},  // definition points
     {"DIMENSION", Main, 14, Position, 24, 34},
     {"DIMENSION", Main, 15, Position, 25, 35},
@@ -137,9 +148,9 @@ constexpr GroupRule kRules[] = {
     {"HATCH", HatchArc, 10, OcsPosition, 20, 0},
     {"HATCH", HatchArc, 40, Length},
     {"HATCH", HatchArc, 50, AngleDegrees, 0, 0, When::Counterclockwise},
-    {"HATCH", HatchArc, 51, AngleDegrees, 0, 0, When::Counterclockwise},
+    {"HATCH", HatchArc, 51, EndDegrees, 0, 0, When::Counterclockwise},
     {"HATCH", HatchArc, 50, NegatedDegrees, 0, 0, When::Clockwise},
-    {"HATCH", HatchArc, 51, NegatedDegrees, 0, 0, When::Clockwise},
+    {"HATCH", HatchArc, 51, NegatedEndDegrees, 0, 0, When::Clockwise},
     {"HATCH", HatchEllipse, 10, OcsPosition, 20, 0},
     {"HATCH", HatchEllipse, 11, OcsVector, 21, 0},  // major axis; ratio and angles from it stay
     {"HATCH", HatchSpline, 10, OcsPosition, 20, 0},  // knots and weights stay
@@ -156,12 +167,37 @@ constexpr GroupRule kRules[] = {
     {"HATCH", HatchSeeds, 10, OcsPosition, 20, 0},
     {"HATCH", HatchGradient, 460, AngleRadians},
 
+    // ---- extrusions and normals: turned (a tilted plane carries only without scale)
+    {"LINE", Main, 210, Normal, 220, 230},
+    {"POINT", Main, 210, Normal, 220, 230},
+    {"ELLIPSE", Main, 210, Normal, 220, 230},
+    {"SPLINE", Main, 210, Normal, 220, 230},
+    {"MTEXT", Main, 210, Normal, 220, 230},
+    {"LEADER", Main, 210, Normal, 220, 230},
+    {"MLINE", Main, 210, Normal, 220, 230},
+    {"CIRCLE", Main, 210, Normal, 220, 230},
+    {"ARC", Main, 210, Normal, 220, 230},
+    {"SOLID", Main, 210, Normal, 220, 230},
+    {"TRACE", Main, 210, Normal, 220, 230},
+    {"LWPOLYLINE", Main, 210, Normal, 220, 230},
+    {"POLYLINE", Main, 210, Normal, 220, 230},
+    {"TEXT", Main, 210, Normal, 220, 230},
+    {"ATTRIB", Main, 210, Normal, 220, 230},
+    {"ATTDEF", Main, 210, Normal, 220, 230},
+    {"INSERT", Main, 210, Normal, 220, 230},
+    {"DIMENSION", Main, 210, Normal, 220, 230},
+    {"HATCH", Main, 210, Normal, 220, 230},
+
     // ---- extended data of any carried entity (1010 is a plain point and stays)
     {"", Main, 1011, Position, 1021, 1031},
     {"", Main, 1012, Vector, 1022, 1032},  // displacement
     {"", Main, 1013, Direction, 1023, 1033},
     {"", Main, 1041, Length},  // distance
     {"", Main, 1042, ScaleFactor},
+    // MTEXT columns as AutoCAD 2000 to 2013 keep them: each number of the column data after a
+    // marker (1070 48 width, 49 gutter, 50 count then heights) is a length, as the defined height
+    {"", XMtextColumns, 1040, Length},
+    {"", XMtextHeight, 1040, Length},
 
     // ---- header variables
     {"$EXTMIN", Main, 10, BoxCorner, 20, 30},
@@ -191,13 +227,16 @@ constexpr MissingGroup kMissing[] = {
     {"MTEXT", 11, 1, 40, 0, 50, When::Always, 0, 0},  // its x axis, unless a rotation stands for it
     {"DIMENSION", 50, 0, 14, 0, 0, When::Linear},
     {"LWPOLYLINE", 38, 0, 0, 10},
-    {"POLYLINE", 30, 0, 20, 0, 0, When::FlatPolyline},   // after its own point's y,
-    {"POLYLINE", 30, 0, 0, 70, 20, When::FlatPolyline},  // or before its flags when it has none
+    {"POLYLINE", 30, 0, 20, 0, 0, When::FlatPolyline},  // after its own point's y,
+    // or, when it has no point at all, the whole point before its flags
+    {"POLYLINE", 30, 0, 0, 70, 20, When::FlatPolyline, 0, 0, true},
 };
 
 constexpr unsigned kAnyPath = bit(HatchPaths) | bit(HatchPolyline) | bit(HatchEdges) | bit(HatchLine) |
                               bit(HatchArc) | bit(HatchEllipse) | bit(HatchSpline);
 constexpr unsigned kEdgePath = bit(HatchEdges) | bit(HatchLine) | bit(HatchArc) | bit(HatchEllipse) | bit(HatchSpline);
+
+constexpr unsigned kAnyExtended = bit(Main) | bit(XMtextColumns) | bit(XMtextHeight);
 
 constexpr PartSwitch kSwitches[] = {
     {"HATCH", bit(Main), 91, 0, 0, HatchPaths},  // count of boundary paths
@@ -211,8 +250,14 @@ constexpr PartSwitch kSwitches[] = {
     {"HATCH", bit(HatchPattern), 98, 0, 0, HatchSeeds},
     {"HATCH", bit(HatchPattern) | bit(HatchSeeds), 450, 0, 0, HatchGradient},
     {"MTEXT", bit(Main), 75, 0, 0, MtextColumns},  // column type
+    {"MTEXT", bit(Main) | bit(MtextColumns), 101, 0, 0, MtextEmbedded, "Embedded Object"},
     {"ATTRIB", bit(Main), 101, 0, 0, Embedded},
     {"ATTDEF", bit(Main), 101, 0, 0, Embedded},
+    {"", kAnyExtended, 1001, 0, 0, Main},  // the next application's data
+    {"", bit(Main), 1000, 0, 0, XMtextColumns, "ACAD_MTEXT_COLUMN_INFO_BEGIN"},
+    {"", bit(XMtextColumns), 1000, 0, 0, Main, "ACAD_MTEXT_COLUMN_INFO_END"},
+    {"", bit(Main), 1000, 0, 0, XMtextHeight, "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN"},
+    {"", bit(XMtextHeight), 1000, 0, 0, Main, "ACAD_MTEXT_DEFINED_HEIGHT_END"},
 };
 
 }  // namespace

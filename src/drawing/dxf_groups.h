@@ -44,7 +44,11 @@ enum class Part : std::uint8_t {
     HatchSeeds,
     HatchGradient,
     MtextColumns,      // MTEXT's column data
+    MtextEmbedded,     // MTEXT's embedded object (101): its frame and columns again
     Embedded,          // ATTRIB's and ATTDEF's embedded multi-line text
+    // Parts of extended data (which starts in Main again with each application's name)
+    XMtextColumns,     // MTEXT's column data kept as AutoCAD's extended data
+    XMtextHeight,      // MTEXT's defined height kept so
 };
 constexpr unsigned bit(Part p) { return 1u << static_cast<unsigned>(p); }
 

@@ -12,8 +12,11 @@ const std::unordered_map<std::string_view, TypeRules>& rulesByType()
     static const auto* const byType = [] {
         auto* map = new std::unordered_map<std::string_view, TypeRules>;
         for (const GroupRule& r : groupRules()) {
-            (*map)[r.type].rules.push_back(&r);
-            (*map)[r.type].named.set(r.code);
+            TypeRules& rules = (*map)[r.type];
+            rules.rules.push_back(&r);
+            rules.named.set(r.code);
+            rules.ownAxes = rules.ownAxes || r.move == Move::OcsPosition || r.move == Move::OcsDirection ||
+                            r.move == Move::OcsVector || r.move == Move::OcsElevation;
         }
         for (const PartSwitch& s : partSwitches()) {
             (*map)[s.type].switches.push_back(&s);
@@ -307,7 +310,7 @@ void RecordCarrier::entity(Record& r, std::string_view type)
 
 // The entity's own axes, by its extrusion (a VERTEX of a polyline: the polyline's). False,
 // with the entity left or refused, when they cannot be carried.
-bool RecordCarrier::frameOf(Record& r, std::string_view type, const TypeRules&, Frame& frame)
+bool RecordCarrier::frameOf(Record& r, std::string_view type, const TypeRules& rules, Frame& frame)
 {
     long flags = 0;
     if (!r.findWhole(70, flags))
@@ -318,16 +321,33 @@ bool RecordCarrier::frameOf(Record& r, std::string_view type, const TypeRules&, 
         return true;
     }
     double e[3] = {0, 0, 1};
+    bool found[3] = {false, false, false};
     for (std::size_t i = 1; i < count_; ++i) {
         const int c = r.groups[i].code;
-        if (c == 210 || c == 220 || c == 230)
+        if ((c == 210 || c == 220 || c == 230) && !found[(c - 210) / 10]) {
             e[(c - 210) / 10] = number(r, i, type);
+            found[(c - 210) / 10] = true;
+        }
     }
-    frame = moves_.frameOf(e);
+    frame = {};
     frame.flags = flags;
-    if (frame.axes == Frame::Axes::Tilted) {
-        stay(r, type, "έχει κεκλιμένη διεύθυνση εξώθησης (210, 220, 230): δεν είναι σχέδιο σε κάτοψη");
+    if (e[0] == 0 && e[1] == 0 && e[2] == 0) {
+        if (!rules.ownAxes)
+            return true;  // a curve that lies in no plane of its own (a spline's normal of 0, 0, 0)
+        stay(r, type, "έχει μηδενική διεύθυνση εξώθησης (210, 220, 230): οι άξονές της δεν ορίζονται");
         return false;
+    }
+    const Frame axes = moves_.frameOf(e);
+    if (axes.axes == Frame::Axes::Tilted && moves_.k() != 1) {
+        stay(r, type,
+             "βρίσκεται σε κεκλιμένο επίπεδο (διεύθυνση εξώθησης 210, 220, 230), που με κλίμακα διαφορετική από 1 "
+             "δεν μένει όμοιο (τα x και y αλλάζουν κλίμακα, το z όχι). Μεταφέρεται ακριβώς με παραμέτρους χωρίς "
+             "κλίμακα (κλίμακα 1)");
+        return false;
+    }
+    if (rules.ownAxes) {
+        frame = axes;
+        frame.flags = flags;
     }
     return true;
 }

@@ -33,6 +33,7 @@ struct TypeRules {
     std::vector<const GroupRule*> rules;
     std::vector<const PartSwitch*> switches;
     std::bitset<1100> named;  // the codes that a rule or a switch names: the rest pass at once
+    bool ownAxes = false;     // whether its entities are drawn in their own axes (by their extrusion)
 
     bool names(int code) const { return code >= 0 && code < static_cast<int>(named.size()) && named[code]; }
 };

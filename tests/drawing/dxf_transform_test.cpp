@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <sstream>
 
@@ -28,8 +30,9 @@ const char* const kParameters = "50\r\n 1000 \r\n 2000 \r\n3\r\n1.0002\r\n5000\r
 // A drawing template: lines as they are, and lines "@K code numbers..." that stand for the
 // groups of one number or point and say how it moves: P world position, O position in the
 // entity's own axes (Q the same without z), D direction, V vector, L length or scale, A angle
-// in degrees, R in radians, N negated angle, Z elevation in the entity's own axes; "@+K ..." the
-// same for groups that only the carried drawing has.
+// in degrees (F the end of a full circle, a turn after its start), R in radians, N negated angle,
+// Z elevation in the entity's own axes, S kept as it
+// is; "@+K ..." the same for groups that only the carried drawing has.
 struct Line {
     std::string text;
     bool number = false;
@@ -79,6 +82,7 @@ Expanded expand(const std::string& drawing, const PlaneMapping& m, bool mirrored
             break;
         case 'L': out[0] = v[0] * m.lengthFactor(); break;
         case 'A': out[0] = std::fmod(v[0] + s * psi * 180 / std::numbers::pi + 720, 360); break;
+        case 'F': out[0] = std::fmod(v[0] - 360 + s * psi * 180 / std::numbers::pi + 720, 360) + 360; break;
         case 'N': out[0] = std::fmod(v[0] - s * psi * 180 / std::numbers::pi + 720, 360); break;
         case 'R': out[0] = std::fmod(v[0] + s * psi + 4 * std::numbers::pi, 2 * std::numbers::pi); break;
         case 'Z': out[0] = s * m.height(s * v[0]); break;
@@ -141,13 +145,30 @@ const DrawingCase kDrawings[] = {
               "0\nTEXT\n5\n42\n@O 10 -5 6 0\n@L 40 2.5\n1\nx\n@A 50 15\n210\n0\n220\n0\n230\n-1\n"
               "0\nINSERT\n5\n43\n2\nST\n@O 10 -1300 2400 10\n@L 41 2\n@L 42 2\n@A 50 20\n210\n0\n220\n0\n230\n-1\n"
               "0\nLWPOLYLINE\n5\n44\n90\n1\n@Z 38 4\n@Q 10 1 2\n210\n0\n220\n0\n230\n-1\n")},
+    {"full circles, a dimension's offset, the parts of a text, a curve in no plane", false,
+     entities("0\nARC\n5\n70\n@O 10 1 2 0\n@L 40 3\n@A 50 0\n@F 51 360\n"
+              "0\nARC\n5\n71\n@O 10 1 2 0\n@L 40 3\n@A 50 90\n@F 51 450\n"
+              "0\nHATCH\n5\n72\n10\n0\n20\n0\n@Z 30 0\n2\nSOLID\n70\n1\n91\n1\n92\n1\n93\n1\n"
+              "72\n2\n@Q 10 5 5\n@L 40 5\n@A 50 0\n@F 51 360\n73\n1\n97\n0\n75\n1\n76\n1\n98\n0\n"
+              "0\nDIMENSION\n5\n73\n@P 10 1 2 0\n@O 11 5 6 0\n@V 12 0.5 -1.5 0\n70\n33\n@P 13 1 2 0\n@P 14 3 4 0\n"
+              "@L 42 2.8\n"
+              "0\nMTEXT\n5\n74\n@P 10 3 4 5\n@L 40 2.5\n@+D 11 1 0 0\n@L 41 30\n@L 46 0\n71\n1\n1\nx\n73\n1\n44\n1.0\n"
+              "101\nEmbedded Object\n70\n1\n@D 10 1 0 0\n@P 11 3 4 5\n@L 40 30\n@L 41 0\n@L 42 20\n@L 43 5\n71\n2\n"
+              "72\n2\n@L 44 14\n@L 45 2\n73\n0\n74\n0\n@L 46 5\n@L 46 6\n"
+              "0\nMTEXT\n5\n75\n@P 10 3 4 5\n@L 40 2.5\n@D 11 0 1 0\n@L 41 30\n75\n2\n76\n2\n@L 48 14\n@L 49 2\n"
+              "1001\nACAD\n1000\nACAD_MTEXT_COLUMN_INFO_BEGIN\n1070\n75\n1070\n2\n1070\n48\n@L 1040 14\n1070\n49\n"
+              "@L 1040 2\n1070\n50\n1070\n2\n@L 1040 5\n@L 1040 6\n1000\nACAD_MTEXT_COLUMN_INFO_END\n"
+              "1000\nMTEXTBEGIN\n1070\n44\n1040\n1.5\n1000\nACAD_MTEXT_DEFINED_HEIGHT_BEGIN\n1070\n46\n@L 1040 7\n"
+              "1000\nACAD_MTEXT_DEFINED_HEIGHT_END\n1001\nOTHER\n1040\n8\n"
+              "0\nSPLINE\n5\n76\n210\n0\n220\n0\n230\n0\n70\n8\n@P 10 1 1 0\n@P 10 2 3 0\n")},
     {"what entities leave out", false,
      entities("0\nTEXT\n5\n60\n@O 10 5 6\n@+Z 30 0\n@L 40 2.5\n@+A 50 0\n1\nΣ1\n"
               "0\nINSERT\n5\n61\n2\nST\n@O 10 1300 2400 10\n@+L 41 1\n@+L 42 1\n@+A 50 0\n"
               "0\nMTEXT\n5\n62\n@P 10 3 4 5\n@L 40 2.5\n@+D 11 1 0 0\n1\nx\n"
               "0\nLWPOLYLINE\n5\n63\n90\n1\n@+Z 38 0\n@Q 10 1 2\n"
               "0\nPOLYLINE\n5\n65\n66\n1\n10\n0\n20\n0\n@+Z 30 0\n70\n0\n0\nSEQEND\n5\n66\n"
-              "0\nPOLYLINE\n5\n67\n66\n1\n@+Z 30 0\n70\n0\n0\nSEQEND\n5\n68\n"
+              "0\nPOLYLINE\n5\n67\n66\n1\n@+S 10 0 0\n@+Z 30 0\n70\n0\n0\nSEQEND\n5\n68\n"
+              "0\nPOLYLINE\n5\n69\n66\n1\n8\n0\n@+S 10 0 0\n@+Z 30 0\n0\nSEQEND\n5\n6A\n"
               "0\nDIMENSION\n5\n64\n@P 10 1 2 0\n70\n32\n@P 13 1 2 0\n@P 14 3 4 0\n@+A 50 0\n")},
     {"header, active view, dimension with its block, what stays", false,
      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSBASE\n@P 10 1 2 3\n9\n$UCSXDIR\n@D 10 1 0 0\n"
@@ -244,6 +265,112 @@ TEST(DrawingTransform, ForwardThenBackReturnsTheDrawingAndTellsWhatMoved)
     EXPECT_EQ(s.carried.at("ATTRIB"), 1);
     EXPECT_EQ(s.carried.count("SEQEND"), 0u);
     EXPECT_TRUE(s.hasExtents);
+}
+
+// The axes of a plane of normal n as CAD programs derive them (the arbitrary axis rule).
+std::array<std::array<double, 3>, 3> planeAxes(std::array<double, 3> n)
+{
+    const auto unit = [](std::array<double, 3> a) {
+        const double l = std::hypot(a[0], a[1], a[2]);
+        return std::array<double, 3>{a[0] / l, a[1] / l, a[2] / l};
+    };
+    const auto cross = [](std::array<double, 3> a, std::array<double, 3> b) {
+        return std::array<double, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    };
+    n = unit(n);
+    const bool nearZ = std::abs(n[0]) < 1.0 / 64 && std::abs(n[1]) < 1.0 / 64;
+    const auto ax = unit(cross(nearZ ? std::array<double, 3>{0, 1, 0} : std::array<double, 3>{0, 0, 1}, n));
+    return {ax, unit(cross(n, ax)), n};
+}
+
+// The groups of the entity with handle `handle` in a text drawing: code -> values in order.
+std::map<int, std::vector<double>> entityGroups(const std::string& bytes, const std::string& handle)
+{
+    std::istringstream in(bytes);
+    std::vector<std::pair<int, std::string>> groups;
+    for (std::string code, value; std::getline(in, code) && std::getline(in, value);)
+        groups.emplace_back(std::stoi(code), value);
+    std::map<int, std::vector<double>> numbers;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i].first != 5 || groups[i].second != handle)
+            continue;
+        for (std::size_t j = i + 1; j < groups.size() && groups[j].first != 0; ++j)
+            if ((groups[j].first >= 10 && groups[j].first < 60) || groups[j].first >= 210)
+                numbers[groups[j].first].push_back(std::stod(groups[j].second));
+    }
+    return numbers;
+}
+
+TEST(DrawingTransform, ATiltedPlaneMovesRigidlyWithoutScaleAndIsRefusedWithIt)
+{
+    // Entities in their own tilted planes, one near the world's z axis (the other way of finding
+    // their axes). Carried, each point and direction of theirs, seen in the world through the
+    // carried plane's axes, must be where the mapping takes it.
+    const std::string tilts[] = {"210\n0.6\n220\n0\n230\n0.8\n", "210\n0.01\n220\n-0.005\n230\n0.99993749\n"};
+    std::string body;
+    for (int t = 0; t < 2; ++t) {
+        const std::string h = std::to_string(t);
+        body += "0\nCIRCLE\n5\nC" + h + "\n10\n10\n20\n20\n30\n30\n40\n2\n" + tilts[t] +
+                "0\nARC\n5\nA" + h + "\n10\n10\n20\n20\n30\n30\n40\n2\n50\n30\n51\n120\n" + tilts[t] +
+                "0\nLWPOLYLINE\n5\nL" + h + "\n90\n1\n38\n5\n10\n7\n20\n8\n" + tilts[t];
+    }
+    DrawingRun run;
+    writeBytes(run.folder / "in.dxf", entities(body));
+    writeBytes(run.folder / "p.par", "50\r\n1000\r\n2000\r\n3\r\n1\r\n5000\r\n6000\r\n");
+    for (const bool inverse : {false, true}) {
+        transformDrawing(run.result(), (run.folder / "in.dxf").string(), run.folder / "p.par", {inverse});
+        const PlaneMapping m(readParameterFile(run.folder / "p.par"), "p.par", inverse ? Direction::Inverse : Direction::Forward);
+        const std::string bytes = readBytes(run.result());
+        const auto world = [](const std::array<std::array<double, 3>, 3>& a, double x, double y, double z) {
+            std::array<double, 3> w{};
+            for (int i = 0; i < 3; ++i)
+                w[i] = x * a[0][i] + y * a[1][i] + z * a[2][i];
+            return w;
+        };
+        for (int t = 0; t < 2; ++t) {
+            const std::string h = std::to_string(t);
+            const auto before = entityGroups(entities(body), "A" + h), after = entityGroups(bytes, "A" + h);
+            const auto from = planeAxes({before.at(210)[0], before.at(220)[0], before.at(230)[0]});
+            const auto to = planeAxes({after.at(210)[0], after.at(220)[0], after.at(230)[0]});
+            // The centre.
+            const auto w = world(from, 10, 20, 30);
+            double X, Y;
+            m.carry(w[0], w[1], X, Y);
+            const auto got = world(to, after.at(10)[0], after.at(20)[0], after.at(30)[0]);
+            EXPECT_NEAR(got[0], X, 1e-9) << t;
+            EXPECT_NEAR(got[1], Y, 1e-9) << t;
+            EXPECT_NEAR(got[2], m.height(w[2]), 1e-9) << t;
+            // The directions of the arc's ends.
+            for (const int code : {50, 51}) {
+                const double a = before.at(code)[0] * std::numbers::pi / 180, b = after.at(code)[0] * std::numbers::pi / 180;
+                const auto d = world(from, std::cos(a), std::sin(a), 0);
+                m.turn(d[0], d[1], X, Y);
+                const auto e = world(to, std::cos(b), std::sin(b), 0);
+                EXPECT_NEAR(e[0], X, 1e-12) << t << " " << code;
+                EXPECT_NEAR(e[1], Y, 1e-12) << t << " " << code;
+                EXPECT_NEAR(e[2], d[2], 1e-12) << t << " " << code;
+            }
+            // A polyline's vertex at its elevation.
+            const auto p = entityGroups(bytes, "L" + h);
+            const auto v = world(from, 7, 8, 5);
+            m.carry(v[0], v[1], X, Y);
+            const auto q = world(to, p.at(10)[0], p.at(20)[0], p.at(38)[0]);
+            EXPECT_NEAR(q[0], X, 1e-9) << t;
+            EXPECT_NEAR(q[1], Y, 1e-9) << t;
+            EXPECT_NEAR(q[2], m.height(v[2]), 1e-9) << t;
+        }
+    }
+    // With a scale the plane would not stay similar: refused, saying why, and nothing written.
+    std::filesystem::remove(run.result());
+    writeBytes(run.folder / "p.par", kParameters);
+    try {
+        transformDrawing(run.result(), (run.folder / "in.dxf").string(), run.folder / "p.par");
+        ADD_FAILURE() << "carried with a scale";
+    } catch (const Failure& f) {
+        EXPECT_NE(std::string(f.what()).find("κεκλιμένο επίπεδο"), std::string::npos) << f.what();
+        EXPECT_NE(std::string(f.what()).find("χωρίς κλίμακα"), std::string::npos) << f.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(run.result()));
 }
 
 TEST(DrawingTransform, ReadsTheSameWhereverTheFileIsReadInBlocks)
