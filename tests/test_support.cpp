@@ -4,6 +4,8 @@
 #include "text/failure.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -46,6 +48,49 @@ TempFolder::~TempFolder()
     std::error_code ec;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
     std::filesystem::remove_all(path_, ec);
+}
+
+std::string binaryTwin(const std::string& text, bool oneByteCodes)
+{
+    const auto in = [](int code, int from, int to) { return code >= from && code <= to; };
+    std::string out("AutoCAD Binary DXF\r\n\x1a\0", 22);
+    const auto put = [&out](std::uint64_t bits, int bytes) {
+        for (int k = 0; k < bytes; ++k, bits >>= 8)
+            out += static_cast<char>(bits & 0xFF);
+    };
+    std::istringstream lines(text);
+    for (std::string code, value; std::getline(lines, code) && std::getline(lines, value);) {
+        for (std::string* line : {&code, &value})
+            if (!line->empty() && line->back() == '\r')
+                line->pop_back();
+        const int c = std::stoi(code);
+        if (!oneByteCodes)
+            put(static_cast<std::uint16_t>(c), 2);
+        else if (c < 255)
+            put(static_cast<std::uint64_t>(c), 1);
+        else
+            put(0xFF | static_cast<std::uint64_t>(static_cast<std::uint16_t>(c)) << 8, 3);
+        if (in(c, 10, 59) || in(c, 110, 149) || in(c, 210, 239) || in(c, 460, 469) || in(c, 1010, 1059))
+            put(std::bit_cast<std::uint64_t>(std::stod(value)), 8);
+        else if (in(c, 60, 79) || in(c, 170, 179) || in(c, 270, 289) || in(c, 370, 389) || in(c, 400, 409) ||
+                 in(c, 1060, 1070))
+            put(static_cast<std::uint16_t>(std::stol(value)), 2);
+        else if (in(c, 90, 99) || in(c, 420, 429) || in(c, 440, 449) || c == 1071)
+            put(static_cast<std::uint32_t>(std::stol(value)), 4);
+        else if (in(c, 160, 169) || in(c, 450, 459))
+            put(static_cast<std::uint64_t>(std::stoll(value)), 8);
+        else if (in(c, 290, 299))
+            put(static_cast<std::uint64_t>(std::stol(value)), 1);
+        else if (in(c, 310, 319) || c == 1004) {
+            put(value.size() / 2, 1);
+            for (std::size_t i = 0; i + 1 < value.size(); i += 2)
+                put(std::stoul(value.substr(i, 2), nullptr, 16), 1);
+        } else {
+            out += value;
+            out += '\0';
+        }
+    }
+    return out;
 }
 
 std::string readBytes(const std::filesystem::path& file)

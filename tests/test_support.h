@@ -27,6 +27,12 @@ private:
 };
 
 std::string readBytes(const std::filesystem::path& file);
+
+// A text DXF drawing written as binary DXF: each group's code in two bytes (or, with
+// `oneByteCodes`, in one as R12 writes them), its value as the group code says (a text and a
+// zero byte, an 8-byte number, a whole number of 2, 4 or 8 bytes, a flag byte, a chunk of hex
+// bytes after its length), numbers read from their text.
+std::string binaryTwin(const std::string& text, bool oneByteCodes = false);
 void writeBytes(const std::filesystem::path& file, const std::string& bytes);
 
 // The names of the files in a folder, sorted.

@@ -11,18 +11,20 @@ namespace tavrelo::dxf {
 
 namespace {
 
-// The entities that draw their geometry in a block of their own, in world coordinates.
+// The entities that draw their geometry in a block of their own: dimensions in world
+// coordinates, tables in their own axes.
 bool isDimension(std::string_view type)
 {
     return type == "DIMENSION" || type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION";
 }
+bool drawsBlock(std::string_view type) { return isDimension(type) || type == "ACAD_TABLE"; }
 
 // Refuses a block that model-space dimensions name and others too.
 void checkShared(const std::set<std::string>& model, const std::set<std::string>& other, const std::string& drawing)
 {
     for (const std::string& name : model)
         if (other.count(name))
-            throw Failure("Το μπλοκ διάστασης " + inQuotes(name) + " του σχεδίου " + inQuotes(drawing) +
+            throw Failure("Το μπλοκ διάστασης ή πίνακα " + inQuotes(name) + " του σχεδίου " + inQuotes(drawing) +
                           " το χρησιμοποιούν διαστάσεις και του χώρου μοντέλου και άλλου χώρου ή μπλοκ: δεν μπορεί "
                           "να μεταφερθεί για τις μεν και να μείνει για τις δε." + kNothingWritten);
 }
@@ -45,7 +47,7 @@ public:
     {
     }
 
-    std::set<std::string> run()
+    CarriedBlocks run()
     {
         std::size_t from = 0;  // where the search goes on
         while (true) {
@@ -82,7 +84,9 @@ public:
             from = hit + 1;
         }
         checkShared(model_, other_, window_.name());
-        return model_;
+        checkShared(tables_, otherTables_, window_.name());
+        checkShared(model_, tables_, window_.name());
+        return {model_, tables_};
     }
 
 private:
@@ -165,7 +169,7 @@ private:
         if (!line(start, text, next))
             return Outcome::NeedMore;
         const std::string_view type = trimmed(text);
-        if (type != "SECTION" && type != "ENDSEC" && !isDimension(type) && type != "EOF")
+        if (type != "SECTION" && type != "ENDSEC" && !drawsBlock(type) && type != "EOF")
             return Outcome::Looked;
         if (start == 0 && dropped_ == 0)
             return Outcome::Looked;  // the first line is a code
@@ -190,11 +194,12 @@ private:
             section_.clear();
             return Outcome::Looked;
         }
-        if (isDimension(type) && section_ != "ENTITIES" && section_ != "BLOCKS")
+        if (drawsBlock(type) && section_ != "ENTITIES" && section_ != "BLOCKS")
             return Outcome::Looked;
         // The record's groups, up to the next code 0: its first 2 and 67.
         std::string_view name, space;
         bool hasName = false, hasSpace = false;
+        long first = -1;  // the code of its first group
         for (std::size_t at = next;;) {
             std::string_view codeLine, value;
             std::size_t valueStart = 0;
@@ -204,6 +209,8 @@ private:
                 break;  // the record ends (or the drawing does, as the second pass tells)
             if (!line(valueStart, value, at))
                 return Outcome::NeedMore;
+            if (first < 0)
+                first = code;
             if (code == 2 && !hasName) {
                 name = trimmed(value);
                 hasName = true;
@@ -215,6 +222,9 @@ private:
                 break;
         }
         if (type == "SECTION") {
+            // A section of the drawing names itself first; a section plane is an entity.
+            if (first != 2 && (section_ == "ENTITIES" || section_ == "BLOCKS"))
+                return Outcome::Looked;
             section_ = upper(name);
             if (section_ == "ENTITIES" && counting_)
                 offering_ = true;
@@ -225,8 +235,11 @@ private:
             throw Failure("Η γραμμή " + std::to_string(lineNumber(dropped_ + codeStart)) + " του σχεδίου " +
                           inQuotes(window_.name()) + ": η ένδειξη χώρου (67) μιας διάστασης δεν είναι αριθμός: " +
                           inQuotes(std::string(space)) + "." + kNothingWritten);
-        if (!name.empty())
-            (section_ == "ENTITIES" && paper != 1 ? model_ : other_).insert(upper(name));
+        const bool model = section_ == "ENTITIES" && paper != 1;
+        if (!name.empty() && isDimension(type))
+            (model ? model_ : other_).insert(upper(name));
+        else if (!name.empty())
+            (model ? tables_ : otherTables_).insert(upper(name));
         return Outcome::Looked;
     }
 
@@ -275,7 +288,7 @@ private:
 
     std::string path_;
     ByteWindow window_;
-    Cursor cursors_[3] = {{"SEC", 2}, {"DIMENSION", 2}, {"EOF", 2}};
+    Cursor cursors_[4] = {{"SEC", 2}, {"DIMENSION", 2}, {"EOF", 2}, {"ACAD_TABLE", 5}};
     std::size_t dropped_ = 0;  // bytes of the drawing before the window
     bool atEnd_ = false;
     PieceBoard* const board_;
@@ -285,37 +298,43 @@ private:
     long lines_ = 0;              // so many
     std::uint64_t nextPiece_ = 0;  // where to look for the next piece's start
     std::string section_;
-    std::set<std::string> model_, other_;
+    std::set<std::string> model_, other_, tables_, otherTables_;
 };
 }  // namespace
 
-std::set<std::string> dimensionBlocks(const std::string& path, PieceBoard* board, std::uint64_t pieceBytes)
+CarriedBlocks carriedBlocks(const std::string& path, PieceBoard* board, std::uint64_t pieceBytes)
 {
     DrawingReader reader(path);
     if (reader.encoding() == Encoding::Text)
         return DimensionScan(path, board, pieceBytes).run();
     // A binary drawing, record by record.
-    std::set<std::string> model, other;
+    std::set<std::string> model, other, tables, otherTables;
     std::string section;
     Record r;
     while (reader.next(r)) {
         const std::string_view type = r.type();
-        if (type == "SECTION") {
+        if (type == "SECTION" && (r.groups.size() > 1 && r.groups[1].code == 2 ||
+                                  (section != "ENTITIES" && section != "BLOCKS"))) {
             section = upper(r.find(2));
         } else if (type == "ENDSEC") {
             section.clear();
-        } else if (isDimension(type) && (section == "ENTITIES" || section == "BLOCKS")) {
+        } else if (drawsBlock(type) && (section == "ENTITIES" || section == "BLOCKS")) {
             long paper = 0;
             if (!r.findWhole(67, paper))
                 throw Failure("Το σχέδιο " + inQuotes(reader.name()) + ", " + r.where(0) +
                               ": η ένδειξη χώρου (67) μιας διάστασης δεν διαβάζεται." + kNothingWritten);
             const std::string_view name = r.find(2);
-            if (!name.empty())
-                (section == "ENTITIES" && paper != 1 ? model : other).insert(upper(name));
+            const bool inModel = section == "ENTITIES" && paper != 1;
+            if (!name.empty() && isDimension(type))
+                (inModel ? model : other).insert(upper(name));
+            else if (!name.empty())
+                (inModel ? tables : otherTables).insert(upper(name));
         }
     }
     checkShared(model, other, reader.name());
-    return model;
+    checkShared(tables, otherTables, reader.name());
+    checkShared(model, tables, reader.name());
+    return {model, tables};
 }
 
 }  // namespace tavrelo::dxf

@@ -2,6 +2,7 @@
 
 #include "data/file_io.h"
 #include "data/handoff_files.h"
+#include "drawing/group_stream.h"
 #include "text/failure.h"
 #include "transform/plane_mapping.h"
 
@@ -34,105 +35,50 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-// The drawing as group-code/value pairs, one line each.
+// The drawing as group-code/value pairs, text or binary, read record by record.
 class PairReader {
 public:
-    explicit PairReader(const PathName& path) : file_(path) {}
+    explicit PairReader(const PathName& path) : reader_(path.utf8())
+    {
+        reader_.allowCutShort();
+    }
 
     // The next pair; false at the end of the file. `value` stays valid until the next call.
     bool next(int& code, std::string_view& value)
     {
-        std::string_view line;
-        if (!nextLine(line))
-            return false;
-        if (!readCode(line, code)) {
-            if (line_ == 1 && line.starts_with("AutoCAD Binary DXF"))
-                throw Failure("Το σχέδιο " + inQuotes(file_.name()) +
-                              " είναι δυαδικό DXF. Αποθηκεύστε το ως DXF κειμένου (ASCII) και ξαναδοκιμάστε.");
-            fail("ο κωδικός ομάδας δεν είναι ακέραιος αριθμός");
+        while (at_ >= record_.groups.size()) {
+            if (!reader_.next(record_))
+                return false;
+            at_ = 0;
         }
-        if (!nextLine(value))
-            fail("το αρχείο τελειώνει πριν από την τιμή της ομάδας " + std::to_string(code));
+        code = record_.groups[at_].code;
+        value = record_.value(at_);
+        ++at_;
         return true;
     }
 
-    double number(std::string_view value) const
+    // The value of the pair just read as a number.
+    double number(std::string_view) const
     {
-        const std::string_view text = trimmed(value);
         double x = 0.0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), x);
-        if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(x))
-            fail("ο αριθμός " + inQuotes(std::string(text)) + " δεν διαβάζεται");
+        if (!record_.number(at_ - 1, x) || !std::isfinite(x)) {
+            long whole = 0;
+            if (record_.binary() && record_.whole(at_ - 1, whole))
+                return static_cast<double>(whole);
+            fail(at_ - 1, "ο αριθμός " + inQuotes(std::string(trimmed(record_.value(at_ - 1)))) + " δεν διαβάζεται");
+        }
         return x;
     }
 
-    [[noreturn]] void fail(const std::string& what) const
+    [[noreturn]] void fail(std::size_t i, const std::string& what) const
     {
-        throw Failure("Το σχέδιο " + inQuotes(file_.name()) + ", γραμμή " + std::to_string(line_) + ": " + what + ".");
+        throw Failure("Το σχέδιο " + inQuotes(reader_.name()) + ", " + record_.where(i, true) + ": " + what + ".");
     }
 
 private:
-    // A group code: a whole number, blanks about it allowed (most are written right-aligned).
-    static bool readCode(std::string_view line, int& code)
-    {
-        std::size_t i = 0;
-        while (i < line.size() && line[i] == ' ')
-            ++i;
-        const bool negative = i < line.size() && line[i] == '-';
-        i += negative;
-        const std::size_t first = i;
-        int n = 0;
-        while (i < line.size() && line[i] >= '0' && line[i] <= '9' && i - first < 9)
-            n = n * 10 + (line[i++] - '0');
-        if (i == first)
-            return false;
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-        code = negative ? -n : n;
-        return i == line.size();
-    }
-
-    bool nextLine(std::string_view& line)
-    {
-        std::string_view buffered = file_.buffered();
-        if (buffered.empty())
-            return false;
-        ++line_;
-        // Lines are short: a plain loop finds their end sooner than a library call.
-        const char* const begin = buffered.data();
-        const char* const stop = begin + buffered.size();
-        for (const char* at = begin; at != stop; ++at) {
-            if (*at == '\n') {
-                const std::size_t length = static_cast<std::size_t>(at - begin);
-                line = trimmedEnd(buffered.substr(0, length));
-                file_.skip(length + 1);
-                return true;
-            }
-        }
-        // A line across the end of what is read ahead.
-        held_.assign(buffered);
-        file_.skip(buffered.size());
-        while (!(buffered = file_.buffered()).empty()) {
-            const void* end = std::memchr(buffered.data(), '\n', buffered.size());
-            const std::size_t length = end ? static_cast<const char*>(end) - buffered.data() : buffered.size();
-            held_.append(buffered.substr(0, length));
-            file_.skip(end ? length + 1 : length);
-            if (end)
-                break;
-        }
-        line = trimmedEnd(held_);
-        return true;
-    }
-    static std::string_view trimmedEnd(std::string_view line)
-    {
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        return line;
-    }
-
-    InputFile file_;
-    std::string held_;
-    long line_ = 0;
+    dxf::DrawingReader reader_;
+    dxf::Record record_;
+    std::size_t at_ = 0;
 };
 
 enum class Kind {
@@ -651,11 +597,14 @@ DrawingOutline readDrawingOutline(const PathName& drawing)
             }
             continue;
         }
-        if (sectionName && code == 2) {
+        if (sectionName) {
+            // A section of the drawing names itself first; a section plane is an entity.
             sectionName = false;
-            inEntities = trimmed(value) == "ENTITIES";
-            inBlocks = trimmed(value) == "BLOCKS";
-            continue;
+            if (code == 2) {
+                inEntities = trimmed(value) == "ENTITIES";
+                inBlocks = trimmed(value) == "BLOCKS";
+                continue;
+            }
         }
         if (blockName && code == 2) {
             blockName = false;

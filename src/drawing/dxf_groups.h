@@ -25,6 +25,10 @@ enum class Move : std::uint8_t {
     EndDegrees,      // the end angle of an arc whose start angle is met before it: turned as the
     NegatedEndDegrees,  // start is, so that a full circle (end = start + 360) stays one
     Normal,          // the extrusion or normal of the entity's plane: turned
+    Axis,            // the axis of a helix: turned; one off the vertical carries only without scale
+    Measurement,     // a measured length, or a negative number for none: scaled when a length
+    Matrix,          // the first of 16 groups of a 4 x 4 matrix (by rows) that places a block in
+                     // the world: the mapping's own matrix applied to it
     BoxCorner,       // a corner of a header box: the box of the carried corners
     Stays,           // a number of the geometric ranges that keeps its value (a thickness, a z
                      // scale, a ratio, a curve parameter, an angle from the entity's own axis)
@@ -46,6 +50,12 @@ enum class Part : std::uint8_t {
     MtextColumns,      // MTEXT's column data
     MtextEmbedded,     // MTEXT's embedded object (101): its frame and columns again
     Embedded,          // ATTRIB's and ATTDEF's embedded multi-line text
+    HelixAxis,         // HELIX after its spline: its axis, start point and sizes
+    MleaderContext,    // MULTILEADER's context data (300 CONTEXT_DATA{ to 301 })
+    MleaderLeader,     // a leader of it (302 LEADER{ to 303 })
+    MleaderLine,       // a leader line of that (304 LEADER_LINE{ to 305 })
+    TableData,         // ACAD_TABLE after its block reference part (100 AcDbTable)
+    TableValue,        // a cell's value in it (301 CELL_VALUE to 304 ACVALUE_END)
     // Parts of extended data (which starts in Main again with each application's name)
     XMtextColumns,     // MTEXT's column data kept as AutoCAD's extended data
     XMtextHeight,      // MTEXT's defined height kept so
@@ -57,15 +67,20 @@ enum class When : std::uint8_t {
     Always,
     FlatPolyline,  // POLYLINE of two dimensions (not a 3-D polyline, mesh or polyface)
     FlatVertex,    // VERTEX of such a polyline: in the polyline's own axes
+    WorldPolyline, // POLYLINE of three dimensions, mesh or polyface
     WorldVertex,   // VERTEX of a 3-D polyline, mesh or polyface: in world axes
+    FaceRecord,    // VERTEX that names the corners of a polyface's face: its point means nothing
     Measured,      // DIMENSION whose measurement is a length (not an angle)
+    Angular,       // DIMENSION whose measurement is an angle
     Linear,        // DIMENSION rotated, horizontal or vertical (its angle 50 sets its direction)
+    Radial,        // DIMENSION of a radius or a diameter (its 40 is the leader's length)
+    Ordinate,      // DIMENSION of an ordinate (it measures along the axes its 51 gives)
     Counterclockwise,  // HATCH arc edge drawn counter-clockwise (its group 73 is not 0)
     Clockwise,         // HATCH arc edge drawn clockwise: its angles are stored as 360 minus the angle
 };
 
 // One numeric group: in the entity of `type` (or header variable, or "*ACTIVE" view; "" for
-// extended data of any entity), in `part`, group `code` moves as `move`. Positions and vectors
+// extended data of any entity, "*" for any entity), in `part`, group `code` moves as `move`. Positions and vectors
 // name the codes of their y (and z, 0 for none), which follow the x.
 struct GroupRule {
     std::string_view type;
@@ -106,7 +121,20 @@ struct MissingGroup {
     bool wholePoint = false;
 };
 
+// Entity types whose groups mean what another type's do: `alias` takes the rows of `of`.
+struct TypeAlias {
+    std::string_view alias, of;
+};
+
+// Entity types that hold what cannot be carried, and why (in Greek, for the message).
+struct RefusedType {
+    std::string_view type;
+    std::string_view why;
+};
+
 std::span<const GroupRule> groupRules();
+std::span<const TypeAlias> typeAliases();
+std::span<const RefusedType> refusedTypes();
 std::span<const MissingGroup> missingGroups();
 std::span<const PartSwitch> partSwitches();
 

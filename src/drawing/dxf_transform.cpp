@@ -31,9 +31,9 @@ DrawingSummary carryDrawing(const PlaneMapping& mapping, const DrawingOptions& o
     std::optional<PieceBoard> board;
     if (!error && size > twoThreadsAbove && reader.encoding() == Encoding::Text)
         board.emplace(drawingPath, mapping, options);
-    std::set<std::string> blocks;
+    CarriedBlocks blocks;
     try {
-        blocks = dimensionBlocks(drawingPath, board ? &*board : nullptr, pieceBytes);
+        blocks = carriedBlocks(drawingPath, board ? &*board : nullptr, pieceBytes);
     } catch (...) {
         if (board)
             board->offersDone();

@@ -255,8 +255,11 @@ bool DrawingReader::nextText(Record& record)
         Group g{};
         const std::size_t codeBegin = at;
         std::size_t codeEnd = 0;
-        if (!readLine(at, codeEnd))
+        if (!readLine(at, codeEnd)) {
+            if (lenient_)
+                return endAt(record, codeBegin);
             throw cutShort("γραμμή " + std::to_string(line));
+        }
         ++line;
         std::string_view codeText(window_.data() + start_ + codeBegin, codeEnd - codeBegin);
         if (line == 1 && codeText.starts_with("\xEF\xBB\xBF"))
@@ -312,8 +315,11 @@ bool DrawingReader::nextBinary(Record& record)
         Group g{};
         const std::size_t codeBegin = at;
         const std::size_t width = encoding_ == Encoding::Binary2 ? 2 : 1;
-        if (!holds(at + width))
+        if (!holds(at + width)) {
+            if (lenient_ && !holds(at + 1))
+                return endAt(record, codeBegin);
             throw cutShort(here());
+        }
         const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(window_.data()[start_ + i]); };
         int code = width == 2 ? static_cast<std::int16_t>(byte(at) | byte(at + 1) << 8) : byte(at);
         at += width;
@@ -383,6 +389,17 @@ bool DrawingReader::nextBinary(Record& record)
             return true;
         }
     }
+}
+
+// The drawing ends at `end` of the record being read, before its EOF group.
+bool DrawingReader::endAt(Record& record, std::size_t end)
+{
+    ended_ = true;
+    if (record.groups.empty())
+        return false;
+    record.bytes = {window_.data() + start_, end};
+    start_ += end;
+    return true;
 }
 
 void DrawingReader::copyRest(OutputFile& out)

@@ -63,6 +63,8 @@ enum class Encoding : std::uint8_t {
     Binary2,  // binary, codes in two bytes
 };
 
+
+
 // What a binary group's value is, by its code.
 enum class ValueKind : std::uint8_t { Text, Chunk, Real, Int8, Int16, Int32, Int64, Unknown };
 ValueKind binaryKind(int code);
@@ -73,6 +75,8 @@ ValueKind binaryKind(int code);
 struct Group {
     int code;
     bool rewritten = false;
+    bool dropped = false;    // left out of the carried record
+    bool taken = false;      // the y or z of a point whose x was met before it, not next to it
     std::size_t valueBegin;  // its value (a text line without its line end, a text without its zero byte),
     std::size_t valueEnd;
     std::size_t next;        // and where the next group starts
@@ -119,7 +123,7 @@ struct Record {
             return n.has_value();
         }
         const Group& g = groups[i];
-        if (g.valueEnd - g.valueBegin != 8)
+        if (g.valueEnd - g.valueBegin != 8 || binaryKind(g.code) != ValueKind::Real)
             return false;
         std::uint64_t bits = 0;
         for (int k = 7; k >= 0; --k)
@@ -235,6 +239,10 @@ public:
     // The bytes after the EOF group, as they are.
     void copyRest(OutputFile& out);
 
+    // A drawing that ends where a group would start, before its EOF group, is read as far as
+    // it goes rather than refused as cut short (a plan shows what there is).
+    void allowCutShort() { lenient_ = true; }
+
 private:
     Failure cutShort(const std::string& where) const;
     bool nextText(Record& record);
@@ -242,12 +250,14 @@ private:
     bool readLine(std::size_t& at, std::size_t& contentEnd);
     // Whether the window holds `end` bytes from the record's start, reading on as needed.
     bool holds(std::size_t end);
+    bool endAt(Record& record, std::size_t end);
 
     ByteWindow window_;
     Encoding encoding_ = Encoding::Text;
     std::size_t start_ = 0;  // where the record being read starts in the window
     long line_ = 0;          // lines before it
     bool ended_ = false;
+    bool lenient_ = false;
     std::uint64_t limit_ = kNoLimit;
 };
 

@@ -3,6 +3,7 @@
 // offers where pieces start, a second thread carries them into memory ahead of the main
 // thread, which writes them in order.
 
+#include "drawing/dimension_scan.h"
 #include "drawing/dxf_transform.h"
 #include "drawing/group_stream.h"
 #include "drawing/record_carrier.h"
@@ -186,7 +187,7 @@ private:
     std::vector<PieceBytes> spare_;  // the memory of pieces written
     std::size_t next_ = 0;     // the first piece nobody has taken
     std::size_t current_ = 0;  // the piece the main thread is at
-    const std::set<std::string> noBlocks_;
+    const CarriedBlocks noBlocks_;
     std::optional<DrawingReader> helper_;  // the main thread's, for the pieces it carries into memory
     std::thread worker_;
 };

@@ -97,6 +97,7 @@ double PlaneMoves::number(Move move, const Frame& frame, double v) const
     switch (move) {
     case Move::Length:
     case Move::ScaleFactor: return v * k_;
+    case Move::Measurement: return v >= 0 ? v * k_ : v;  // a negative number stands for none
     case Move::AngleDegrees: return turned(v, degrees, 360);
     case Move::AngleRadians: return turned(v, tilted ? frame.turn : sign * psiRadians_, 2 * std::numbers::pi);
     case Move::NegatedDegrees: return turned(v, -degrees, 360);
@@ -127,11 +128,40 @@ void PlaneMoves::point(Move move, const Frame& frame, double* v, Box* seen) cons
         if (move == Move::Vector || move == Move::OcsVector) {
             X *= k_;
             Y *= k_;
+        } else if (z != 0 && k_ != 1) {
+            // A direction out of the plan: its plan part scales and its height does not, so it
+            // leans anew; it keeps its length.
+            const double length = std::sqrt(x * x + y * y + z * z);
+            const double scaled = std::sqrt(k_ * k_ * (X * X + Y * Y) + z * z);
+            X *= k_ * length / scaled;
+            Y *= k_ * length / scaled;
+            Z = z * length / scaled;
         }
     }
     v[0] = mirror ? -X : X;
     v[1] = Y;
     v[2] = mirror ? -Z : Z;
+}
+
+void PlaneMoves::placement(const double m[16], double carried[16]) const
+{
+    double a[16] = {};
+    map_.turn(1, 0, a[0], a[4]);
+    map_.turn(0, 1, a[1], a[5]);
+    for (int i : {0, 1, 4, 5})
+        a[i] *= k_;
+    a[10] = 1;
+    a[3] = shift_[0];
+    a[7] = shift_[1];
+    a[11] = shift_[2];
+    a[15] = 1;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) {
+            double sum = 0;
+            for (int i = 0; i < 4; ++i)
+                sum += a[row * 4 + i] * m[i * 4 + column];
+            carried[row * 4 + column] = sum;
+        }
 }
 
 // A point or direction in a tilted plane's own axes: into the world, carried there (rigidly:

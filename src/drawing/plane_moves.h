@@ -56,6 +56,10 @@ public:
     void point(Move move, const Frame& frame, double* v, Box* seen) const;
     double number(Move move, const Frame& frame, double v) const;
 
+    // A 4 x 4 matrix by rows that places something in the world (the translation in its last
+    // column), carried: the mapping's own matrix times it.
+    void placement(const double m[16], double carried[16]) const;
+
     // An angle turned by `by`; one within a turn stays within a turn.
     static double turned(double angle, double by, double fullTurn);
 

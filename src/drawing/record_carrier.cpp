@@ -11,17 +11,27 @@ const std::unordered_map<std::string_view, TypeRules>& rulesByType()
 {
     static const auto* const byType = [] {
         auto* map = new std::unordered_map<std::string_view, TypeRules>;
-        for (const GroupRule& r : groupRules()) {
-            TypeRules& rules = (*map)[r.type];
+        const auto addRule = [](TypeRules& rules, const GroupRule& r) {
             rules.rules.push_back(&r);
             rules.named.set(r.code);
             rules.ownAxes = rules.ownAxes || r.move == Move::OcsPosition || r.move == Move::OcsDirection ||
                             r.move == Move::OcsVector || r.move == Move::OcsElevation;
-        }
+        };
+        for (const GroupRule& r : groupRules())
+            if (r.type != "*")
+                addRule((*map)[r.type], r);
         for (const PartSwitch& s : partSwitches()) {
             (*map)[s.type].switches.push_back(&s);
             (*map)[s.type].named.set(s.code);
         }
+        for (const TypeAlias& a : typeAliases())
+            (*map)[a.alias] = map->at(a.of);
+        // What every entity may hold, after what its type says.
+        for (auto& [type, rules] : *map)
+            if (!type.empty() && type.front() != '$' && type.front() != '*')
+                for (const GroupRule& r : groupRules())
+                    if (r.type == "*")
+                        addRule(rules, r);
         std::size_t index = 0;
         for (auto& [type, rules] : *map) {
             rules.type = type;
@@ -48,33 +58,60 @@ bool holds(When when, long flags, bool clockwise)
     case When::Clockwise: return clockwise;
     case When::Always: return true;
     case When::FlatPolyline: return (flags & (8 | 16 | 64)) == 0;
+    case When::WorldPolyline: return (flags & (8 | 16 | 64)) != 0;
     case When::FlatVertex: return (flags & (32 | 64 | 128)) == 0;
     case When::WorldVertex: return (flags & (32 | 64)) != 0;
+    case When::FaceRecord: return (flags & (64 | 128)) == 128;
     case When::Measured: return (flags & 7) != 2 && (flags & 7) != 5;
+    case When::Angular: return (flags & 7) == 2 || (flags & 7) == 5;
     case When::Linear: return (flags & 7) == 0;
+    case When::Radial: return (flags & 7) == 3 || (flags & 7) == 4;
+    case When::Ordinate: return (flags & 7) == 6;
     }
     return false;
+}
+
+// Whether a group code is of the ranges whose numbers are coordinates, angles or directions:
+// every such group an entity holds must be in the table.
+bool geometric(int code)
+{
+    return (code >= 10 && code <= 39) || (code >= 50 && code <= 58) || (code >= 110 && code <= 139) ||
+           (code >= 210 && code <= 239) || (code >= 1010 && code <= 1059);
 }
 
 bool isPoint(Move move)
 {
     return move == Move::Position || move == Move::OcsPosition || move == Move::Direction ||
-           move == Move::OcsDirection || move == Move::Vector || move == Move::OcsVector || move == Move::Normal;
+           move == Move::OcsDirection || move == Move::Vector || move == Move::OcsVector || move == Move::Normal ||
+           move == Move::Axis;
 }
 
-bool isSolidKind(std::string_view type)
+// Why an entity of a type the table does not carry stays.
+std::string whyNotCarried(std::string_view type)
 {
-    for (std::string_view t : {"3DSOLID", "REGION", "BODY", "ACAD_PROXY_ENTITY", "OLE2FRAME", "OLEFRAME", "MESH"})
-        if (type == t)
-            return true;
-    return type.ends_with("SURFACE");
+    for (const RefusedType& refused : refusedTypes())
+        if (type == refused.type || (refused.type == "SURFACE" && type.ends_with("SURFACE")))
+            return std::string(refused.why);
+    return "είναι τύπος οντότητας που το πρόγραμμα δεν γνωρίζει, άρα και δεν μεταφέρει";
 }
 
 }  // namespace
 
-RecordCarrier::RecordCarrier(const PlaneMapping& mapping, const DrawingOptions& options,
-                             const std::set<std::string>& dimensionBlocks, const std::string& drawingName)
-    : moves_(mapping), options_(options), dimensionBlocks_(dimensionBlocks), name_(drawingName)
+namespace {
+
+// The parameters of the scale of a mapping alone: no turn, no shift.
+TransformParameters scaleOf(const PlaneMapping& mapping)
+{
+    const Value zero = Value::makeNumber(0);
+    return {zero, zero, zero, zero, Value::makeNumber(mapping.lengthFactor()), zero, zero};
+}
+
+}  // namespace
+
+RecordCarrier::RecordCarrier(const PlaneMapping& mapping, const DrawingOptions& options, const CarriedBlocks& blocks,
+                             const std::string& drawingName)
+    : world_(mapping), scale_(scaleOf(mapping), "", Direction::Forward), scaled_(scale_), options_(options),
+      blocks_(blocks), name_(drawingName)
 {
 }
 
@@ -82,7 +119,9 @@ void RecordCarrier::handle(Record& r)
 {
     count_ = r.groups.size();
     const std::string_view type = r.type();
-    if (is(type, "SECTION")) {
+    // A section of the drawing names itself first; a section plane is an entity.
+    if (is(type, "SECTION") &&
+        ((count_ > 1 && r.groups[1].code == 2) || (section_ != Section::Entities && section_ != Section::Blocks))) {
         parent_ = {};
         const std::string name = upper(r.find(2));
         section_ = name == "HEADER" ? Section::Header
@@ -107,12 +146,15 @@ void RecordCarrier::handle(Record& r)
         return;
     case Section::Blocks:
         if (type == "BLOCK") {
-            inCarriedBlock_ = dimensionBlocks_.count(upper(r.find(2))) > 0;
+            const std::string name = upper(r.find(2));
+            block_ = blocks_.world.count(name) ? Block::World : blocks_.scaled.count(name) ? Block::Scaled : Block::Kept;
             parent_ = {};
         } else if (type == "ENDBLK") {
-            inCarriedBlock_ = false;
-        } else if (inCarriedBlock_) {
+            block_ = Block::Kept;
+        } else if (block_ != Block::Kept) {
+            moves_ = block_ == Block::Scaled ? &scaled_ : &world_;
             entity(r, type);
+            moves_ = &world_;
         }
         return;
     case Section::Entities: entity(r, type); return;
@@ -232,7 +274,7 @@ Box RecordCarrier::cornersOf(const Record& r, std::string_view minName, std::str
     withZ = withZ && (found & 0x30) == 0x30;
     if ((found & 0x0F) != 0x0F || !(lo[0] <= hi[0] && lo[1] <= hi[1]) || (withZ && !(lo[2] <= hi[2])))
         return box;
-    const PlaneMapping& map = moves_.mapping();
+    const PlaneMapping& map = world_.mapping();
     for (double x : {lo[0], hi[0]})
         for (double y : {lo[1], hi[1]}) {
             double X, Y;
@@ -292,9 +334,7 @@ void RecordCarrier::entity(Record& r, std::string_view type)
 
     const TypeRules* rules = rulesFor(type);
     if (!rules || type.empty() || type.front() == '$' || type.front() == '*') {
-        stay(r, type,
-             "είναι τύπος οντότητας που το πρόγραμμα δεν μεταφέρει" +
-                 std::string(isSolidKind(type) ? " (τρισδιάστατο στερεό, επιφάνεια ή ξένο αντικείμενο)" : ""));
+        stay(r, type, whyNotCarried(type));
         return;
     }
 
@@ -337,8 +377,8 @@ bool RecordCarrier::frameOf(Record& r, std::string_view type, const TypeRules& r
         stay(r, type, "έχει μηδενική διεύθυνση εξώθησης (210, 220, 230): οι άξονές της δεν ορίζονται");
         return false;
     }
-    const Frame axes = moves_.frameOf(e);
-    if (axes.axes == Frame::Axes::Tilted && moves_.k() != 1) {
+    const Frame axes = moves().frameOf(e);
+    if (axes.axes == Frame::Axes::Tilted && moves().k() != 1) {
         stay(r, type,
              "βρίσκεται σε κεκλιμένο επίπεδο (διεύθυνση εξώθησης 210, 220, 230), που με κλίμακα διαφορετική από 1 "
              "δεν μένει όμοιο (τα x και y αλλάζουν κλίμακα, το z όχι). Μεταφέρεται ακριβώς με παραμέτρους χωρίς "
@@ -360,7 +400,7 @@ void RecordCarrier::stay(Record& r, std::string_view type, const std::string& wh
                       ", " + r.where(0) + ") του σχεδίου " + inQuotes(name_) + " " + why +
                       ". Με την επιλογή παράλειψης μένει όπως είναι." + kNothingWritten);
     for (Group& g : r.groups)
-        g.rewritten = false;
+        g.rewritten = g.dropped = false;
     r.insertions.clear();
     summary_.stayed.push_back({std::string(type), handle});
     if (parent_.active)
@@ -388,20 +428,39 @@ bool RecordCarrier::switches(const Record& r, std::size_t i, const PartSwitch& s
     return (v & s.mask) == s.value;
 }
 
-// Every group of the record that the rules of its type name, moved. False when the entity
-// stays as it was.
+// Every group of the record that the rules of its type name, moved. An entity's group of the
+// geometric ranges that the table does not name (for its part) leaves the entity as it was, or
+// refuses the drawing, since nobody can tell how it moves. False when the entity stays.
 bool RecordCarrier::rewrite(Record& r, std::string_view type, const TypeRules& rules, const Frame& frame, bool modelSpace)
 {
     const TypeRules& extended = *extended_;
+    const bool entity = modelSpace;
     Part part = Part::Main, extendedPart = Part::Main;
     bool clockwise = false;
+    int markers = 0;  // subclass markers met
     angleStart_ = {};
     for (std::size_t i = 1; i < count_; ++i) {
         const int code = r.groups[i].code;
+        if (r.groups[i].taken)
+            continue;  // the y or z of a point met before
         const bool inExtended = code >= 1000;
         const TypeRules& set = inExtended ? extended : rules;
-        if (!set.names(code))
+        if (code == 100)
+            ++markers;
+        if (entity && part == Part::Main && (code == 92 || code == 160) && markers <= 1 && i + 1 < count_ &&
+            r.groups[i + 1].code == 310) {
+            // A picture of the entity for programs that do not know it, drawn where it was: left
+            // out, since it would show the entity where it no longer is.
+            r.groups[i].dropped = true;
+            while (i + 1 < count_ && r.groups[i + 1].code == 310)
+                r.groups[++i].dropped = true;
             continue;
+        }
+        if (!set.names(code)) {
+            if (entity && geometric(code))
+                return unnamed(r, i, type);
+            continue;
+        }
         Part& current = inExtended ? extendedPart : part;
         for (const PartSwitch* s : set.switches) {
             if (s->code != code || !(s->from & bit(current)) || !switches(r, i, *s, type))
@@ -411,17 +470,67 @@ bool RecordCarrier::rewrite(Record& r, std::string_view type, const TypeRules& r
                 clockwise = clockwiseEdge(r, i, type);
             break;
         }
-        for (const GroupRule* rule : set.rules) {
+        const GroupRule* found = nullptr;
+        for (const GroupRule* rule : set.rules)
             if (rule->code == code && rule->part == current && holds(rule->when, frame.flags, clockwise)) {
-                if (rule->move != Move::Stays)
-                    i = apply(r, i, *rule, frame, type, modelSpace);
+                found = rule;
                 break;
             }
+        if (!found) {
+            if (entity && geometric(code))
+                return unnamed(r, i, type);
+            continue;
         }
+        if (found->move == Move::Stays)
+            continue;
+        if (found->move == Move::Axis && moves().k() != 1 && !vertical(r, i, type)) {
+            stay(r, type,
+                 "έχει άξονα που δεν είναι κατακόρυφος (ομάδα " + std::to_string(code) +
+                     "): με κλίμακα διαφορετική από 1 δεν μένει όμοια, γιατί τα x και y αλλάζουν κλίμακα και το z όχι. "
+                     "Μεταφέρεται ακριβώς με παραμέτρους χωρίς κλίμακα (κλίμακα 1)");
+            return false;
+        }
+        i = found->move == Move::Matrix ? placeBlock(r, i, type) : apply(r, i, *found, frame, type, modelSpace);
     }
     if (modelSpace)
         addMissing(r, type, rules, frame);
     return true;
+}
+
+// An entity's group of the geometric ranges that the table does not name.
+bool RecordCarrier::unnamed(Record& r, std::size_t i, std::string_view type)
+{
+    stay(r, type,
+         "έχει ομάδα με κωδικό " + std::to_string(r.groups[i].code) + " (" + r.where(i) +
+             "), αριθμό θέσης, γωνίας ή διεύθυνσης που το πρόγραμμα δεν ξέρει πώς να μεταφέρει");
+    return false;
+}
+
+// Whether the direction at `i` (x, then y) is vertical: its x and y are 0.
+bool RecordCarrier::vertical(const Record& r, std::size_t i, std::string_view type) const
+{
+    return number(r, i, type) == 0 && i + 1 < count_ && number(r, i + 1, type) == 0;
+}
+
+// The 16 groups from `i` on, a 4 x 4 matrix by rows that places a block in the world, carried:
+// the mapping's own matrix times it. Returns the index of the last.
+std::size_t RecordCarrier::placeBlock(Record& r, std::size_t i, std::string_view type)
+{
+    const int code = r.groups[i].code;
+    if (i + 16 > count_ || std::any_of(r.groups.begin() + static_cast<std::ptrdiff_t>(i),
+                                       r.groups.begin() + static_cast<std::ptrdiff_t>(i + 16),
+                                       [code](const Group& g) { return g.code != code; }))
+        throw Failure("Στη " + r.where(i) + " του σχεδίου " + inQuotes(name_) + " ο πίνακας τοποθέτησης (κωδικός " +
+                      std::to_string(code) + ") " + of(r, type) + " δεν έχει και τους 16 αριθμούς του." +
+                      kNothingWritten);
+    double m[16];
+    for (int k = 0; k < 16; ++k)
+        m[k] = number(r, i + k, type);
+    double carried[16];
+    moves().placement(m, carried);
+    for (int k = 0; k < 16; ++k)
+        set(r, i + k, carried[k], m[k], type);
+    return i + 15;
 }
 
 // The groups of the table of missing groups that the record leaves out, moved, each after its
@@ -451,16 +560,22 @@ void RecordCarrier::addMissing(Record& r, std::string_view type, const TypeRules
                 rule = candidate;
         if (!rule || (rule->y && findInMain(r, rules, rule->y)) || (rule->z && findInMain(r, rules, rule->z)))
             continue;
-        if (m.wholePoint) {
-            insert(r, at, m.code - 20, 0, type);
-            insert(r, at, m.code - 10, 0, type);
-        }
+        // Only a default that the mapping changes needs stating.
         if (!isPoint(rule->move)) {
-            insert(r, at, m.code, moves_.number(rule->move, frame, m.value), type);
+            const double value = moves().number(rule->move, frame, m.value);
+            if (value == m.value)
+                continue;
+            if (m.wholePoint) {
+                insert(r, at, m.code - 20, 0, type);
+                insert(r, at, m.code - 10, 0, type);
+            }
+            insert(r, at, m.code, value, type);
             continue;
         }
         double values[3] = {m.value, m.y, m.z};
-        moves_.point(rule->move, frame, values, nullptr);
+        moves().point(rule->move, frame, values, nullptr);
+        if (values[0] == m.value && values[1] == m.y && values[2] == m.z)
+            continue;
         const int codes[3] = {m.code, rule->y, rule->z};
         for (int k = 0; k < 3; ++k)
             if (codes[k])
@@ -532,38 +647,58 @@ std::size_t RecordCarrier::apply(Record& r, std::size_t i, const GroupRule& rule
         double value = 0;
         if (rule.move == Move::EndDegrees || rule.move == Move::NegatedEndDegrees) {
             const Move as = rule.move == Move::EndDegrees ? Move::AngleDegrees : Move::NegatedDegrees;
-            value = moves_.number(as, frame, old);
+            value = moves().number(as, frame, old);
             // A full circle, from its start round to the same angle, stays a full circle.
             const double sweep = old - angleStart_.old;
             if (angleStart_.met && sweep != 0 && std::fmod(sweep, 360) == 0)
                 value = angleStart_.carried + sweep;
         } else {
-            value = moves_.number(rule.move, frame, old);
+            value = moves().number(rule.move, frame, old);
         }
         if (rule.move == Move::AngleDegrees || rule.move == Move::NegatedDegrees)
             angleStart_ = {true, old, value};
         set(r, i, value, old, type);
         return i;
     }
-    // Two or three coordinates: the y must follow the x.
-    if (i + 1 >= count_ || r.groups[i + 1].code != rule.y)
-        throw Failure("Στη " + r.where(i) + " του σχεδίου " + inQuotes(name_) + " η συντεταγμένη x (κωδικός " +
-                      std::to_string(rule.code) + ") " + of(r, type) + " δεν ακολουθείται από την y (κωδικός " +
-                      std::to_string(rule.y) + ")." + kNothingWritten);
-    const std::size_t iy = i + 1;
-    const bool hasZ = rule.z != 0 && iy + 1 < count_ && r.groups[iy + 1].code == rule.z;
-    double v[3] = {number(r, i, type), number(r, iy, type), hasZ ? number(r, iy + 1, type) : 0};
+    // Two or three coordinates: the y follows the x, and the z the y; drawings of the first
+    // releases write the x of every point first, then the y of every point, then the z.
+    std::size_t iy = i + 1, iz = i + 2;
+    const bool adjacent = iy < count_ && r.groups[iy].code == rule.y;
+    if (!adjacent) {
+        iy = following(r, i, rule.y, rule.code);
+        if (iy == 0)
+            throw Failure("Στη " + r.where(i) + " του σχεδίου " + inQuotes(name_) + " η συντεταγμένη x (κωδικός " +
+                          std::to_string(rule.code) + ") " + of(r, type) + " δεν ακολουθείται από την y (κωδικός " +
+                          std::to_string(rule.y) + ")." + kNothingWritten);
+        iz = rule.z ? following(r, i, rule.z, rule.code) : 0;
+        r.groups[iy].taken = true;
+        if (iz)
+            r.groups[iz].taken = true;
+    }
+    const bool hasZ = rule.z != 0 && (adjacent ? iz < count_ && r.groups[iz].code == rule.z : iz != 0);
+    double v[3] = {number(r, i, type), number(r, iy, type), hasZ ? number(r, iz, type) : 0};
     const bool position = rule.move == Move::Position || rule.move == Move::OcsPosition;
     const double old[3] = {v[0], v[1], v[2]};
-    moves_.point(rule.move == Move::Normal ? Move::Direction : rule.move, frame, v, modelSpace && position ? &seen_ : nullptr);
+    const Move move = rule.move == Move::Normal || rule.move == Move::Axis ? Move::Direction : rule.move;
+    moves().point(move, frame, v, modelSpace && position && moves_ == &world_ ? &seen_ : nullptr);
     set(r, i, v[0], old[0], type);
     set(r, iy, v[1], old[1], type);
-    if (hasZ && (position || frame.axes == Frame::Axes::Tilted || rule.move == Move::Normal))
-        set(r, iy + 1, v[2], old[2], type);
+    if (hasZ)
+        set(r, iz, v[2], old[2], type);
     // A point written without its z stands at 0, which the height shift moves.
     if (!hasZ && rule.z != 0 && position && rule.code < 1000 && v[2] != 0 && !findInMain(r, *rulesOf(type), rule.z))
         insert(r, iy, rule.z, v[2], type);
-    return hasZ ? iy + 1 : iy;
+    return adjacent ? (hasZ ? iz : iy) : i;
+}
+
+// The first group of `code` after group i that no point has taken, before the next group of
+// the code `x` at i; 0 when there is none.
+std::size_t RecordCarrier::following(const Record& r, std::size_t i, int code, int x) const
+{
+    for (std::size_t j = i + 1; j < count_ && r.groups[j].code != x; ++j)
+        if (r.groups[j].code == code && !r.groups[j].taken)
+            return j;
+    return 0;
 }
 
 double RecordCarrier::number(const Record& r, std::size_t i, std::string_view type) const

@@ -4,6 +4,7 @@
 // dxf_groups.h. A record's bytes are written back by the rewriter, with only those numbers
 // changed.
 
+#include "drawing/dimension_scan.h"
 #include "drawing/dxf_groups.h"
 #include "drawing/dxf_transform.h"
 #include "drawing/group_stream.h"
@@ -50,7 +51,7 @@ struct PieceSummary {
 
 class RecordCarrier {
 public:
-    RecordCarrier(const PlaneMapping& mapping, const DrawingOptions& options, const std::set<std::string>& dimensionBlocks,
+    RecordCarrier(const PlaneMapping& mapping, const DrawingOptions& options, const CarriedBlocks& blocks,
                   const std::string& drawingName);
 
     // Marks the numbers of the record that move (rewritten, with their new values) and adds
@@ -89,6 +90,9 @@ private:
     static std::size_t index(const Record& r, int code);
     bool switches(const Record& r, std::size_t i, const PartSwitch& s, std::string_view type) const;
     bool rewrite(Record& r, std::string_view type, const TypeRules& rules, const Frame& frame, bool modelSpace);
+    bool unnamed(Record& r, std::size_t i, std::string_view type);
+    bool vertical(const Record& r, std::size_t i, std::string_view type) const;
+    std::size_t placeBlock(Record& r, std::size_t i, std::string_view type);
     void addMissing(Record& r, std::string_view type, const TypeRules& rules, const Frame& frame);
     std::optional<std::size_t> findInMain(const Record& r, const TypeRules& rules, int code) const;
     std::size_t endOfMain(const Record& r, const TypeRules& rules) const;
@@ -96,6 +100,7 @@ private:
     bool clockwiseEdge(const Record& r, std::size_t i, std::string_view type) const;
     std::size_t apply(Record& r, std::size_t i, const GroupRule& rule, const Frame& frame, std::string_view type,
                       bool modelSpace);
+    std::size_t following(const Record& r, std::size_t i, int code, int x) const;
     double number(const Record& r, std::size_t i, std::string_view type) const;
     void set(Record& r, std::size_t i, double value, double old, std::string_view type);
 
@@ -103,9 +108,14 @@ private:
     Failure notANumber(const Record& r, std::size_t i, std::string_view type) const;
     Failure outOfRange(const Record& r, std::size_t i, std::string_view type) const;
 
-    const PlaneMoves moves_;
+    const PlaneMoves& moves() const { return *moves_; }
+
+    const PlaneMoves world_;   // the mapping's moves
+    const PlaneMapping scale_;  // the scale alone, for the blocks tables draw in their own axes
+    const PlaneMoves scaled_;
+    const PlaneMoves* moves_ = &world_;  // the moves of the entity being carried
     const DrawingOptions& options_;
-    const std::set<std::string>& dimensionBlocks_;
+    const CarriedBlocks& blocks_;
     const std::string name_;
 
     const TypeRules* const extended_ = rulesOf("");
@@ -120,7 +130,7 @@ private:
     std::size_t count_ = 0;  // groups of the record being handled
     Section section_ = Section::None;
     std::string table_;
-    bool inCarriedBlock_ = false;
+    enum class Block { Kept, World, Scaled } block_ = Block::Kept;  // the block being read
     Parent parent_;
     // The last start angle met in the record: as read and carried.
     struct AngleStart {

@@ -1,8 +1,8 @@
 #pragma once
 // The drawing rewriter: reads records, has the record carrier move their numbers, and writes
 // each record back as it was read, with only its moved numbers written anew (in the shortest
-// form that reads back to the same double, or as the same 8 bytes in a binary drawing) and the
-// groups it must state put in.
+// form that reads back to the same double, or as the same 8 bytes in a binary drawing), the
+// groups it must state put in and the groups it must not keep left out.
 
 #include "drawing/group_stream.h"
 #include "drawing/record_carrier.h"
@@ -57,7 +57,11 @@ private:
         const std::size_t count = r.groups.size();
         for (std::size_t i = 0; i < count; ++i) {
             const Group& g = r.groups[i];
-            if (g.rewritten) {
+            if (g.dropped) {
+                const std::size_t codeBegin = i > 0 ? r.groups[i - 1].next : 0;
+                out_.write({bytes + from, codeBegin - from});
+                from = g.next;
+            } else if (g.rewritten) {
                 out_.write({bytes + from, g.valueBegin - from});
                 writeNumber(r.encoding, g.value);
                 from = g.valueEnd;

@@ -79,50 +79,56 @@ BROKEN = {"cut short", "group code not a whole number", "number does not read",
 # code of the part). There the hand formula decides and the report says why.
 
 EZDXF_FAULTS = {
-    ("MTEXT", "emb", "*"): "ezdxf leaves MTEXT's embedded object (101) as it was: 10 is a direction "
-                          "there, 11 a position, 40-46 sizes",
-    ("MTEXT", "x:mtextcol", "*"): "ezdxf writes MTEXT column data of its own making",
-    ("MTEXT", "x:mtextheight", "*"): "ezdxf writes MTEXT's defined height of its own making",
-    ("MTEXT", "main", 50): "ezdxf turns MTEXT's rotation into a direction (11) and drops 50",
-    ("MTEXT", "main", 46): "ezdxf keeps MTEXT's defined height in extended data of its own",
-    ("MTEXT", "columns", "*"): "ezdxf keeps MTEXT's columns elsewhere",
-    ("ATTRIB", "emb", "*"): "ezdxf leaves ATTRIB's embedded multi-line text as it was",
-    ("ATTDEF", "emb", "*"): "ezdxf leaves ATTDEF's embedded multi-line text as it was",
+    ("MTEXT", "x:mtextcol", "*"): "ezdxf writes MTEXT's column extended data anew from a column model "
+                                  "of its own (the linked columns of R2000 have none)",
+    ("MTEXT", "x:mtextheight", "*"): "ezdxf writes MTEXT's defined height extended data anew from a "
+                                     "column model of its own",
+    ("MTEXT", "main", 50): "ezdxf turns MTEXT's rotation (50) into a direction (11) and drops 50",
+    ("MTEXT", "main", 46): "ezdxf leaves MTEXT's defined height (46) as it was",
+    ("MTEXT", "columns", "*"): "ezdxf does not read MTEXT's column groups in its own part (75 on)",
+    ("ATTRIB", "emb", "*"): "ezdxf leaves ATTRIB's embedded multi-line text (101) as it was",
+    ("ATTDEF", "emb", "*"): "ezdxf leaves ATTDEF's embedded multi-line text (101) as it was",
     ("POINT", "main", 50): "ezdxf leaves POINT's 50 (the x axis of its display) as it was",
-    ("DIMENSION", "main", 12): "ezdxf carries DIMENSION's 12 as a position; it is the offset of "
-                               "the block's clones, a vector",
-    ("DIMENSION", "main", 22): "(as 12)", ("DIMENSION", "main", 32): "(as 12)",
+    ("DIMENSION", "main", 12): "ezdxf carries a dimension's 12 as a position; it is the offset of the "
+                               "block's clones, a vector",
     ("DIMENSION", "main", 42): "ezdxf leaves a dimension's measurement (42) as it was",
     ("DIMENSION", "main", 40): "ezdxf leaves a radial dimension's leader length (40) as it was",
-    ("DIMENSION", "main", 51): "ezdxf turns DIMENSION's 51 the wrong way: it is the negative of "
-                               "the angle of the horizontal direction",
-    ("DIMENSION", "main", 53): "ezdxf turns DIMENSION's 53, which is measured from the dimension "
+    ("DIMENSION", "main", 51): "ezdxf turns a dimension's 51 the wrong way: it is the negative of the "
+                               "angle of the horizontal direction",
+    ("DIMENSION", "main", 53): "ezdxf turns a dimension's 53, which is measured from the dimension "
                                "line (0: its default orientation) and stays",
-    ("ARC_DIMENSION", "*", 42): "(as DIMENSION 42)", ("LARGE_RADIAL_DIMENSION", "*", 42): "(as DIMENSION 42)",
+    ("ARC_DIMENSION", "*", 12): "ezdxf carries a dimension's 12 as a position; it is the offset of "
+                                "the block's clones, a vector",
+    ("ARC_DIMENSION", "*", 42): "ezdxf leaves a dimension's measurement (42) as it was",
     ("ARC_DIMENSION", "*", 40): "ezdxf leaves ARC_DIMENSION's arc angles (40, 41) as they were",
-    ("ARC_DIMENSION", "*", 41): "(as 40)",
-    ("ARC_DIMENSION", "*", 12): "(as DIMENSION 12)",
-    ("LARGE_RADIAL_DIMENSION", "*", 15): "ezdxf leaves LARGE_RADIAL_DIMENSION's jog point (15) "
-                                         "where it was (a misspelt attribute name)",
-    ("LARGE_RADIAL_DIMENSION", "*", 12): "(as DIMENSION 12)",
-    ("HATCH", "pattern", "*"): "ezdxf leaves a hatch's pattern as it was",
+    ("ARC_DIMENSION", "*", 41): "ezdxf leaves ARC_DIMENSION's arc angles (40, 41) as they were",
+    ("LARGE_RADIAL_DIMENSION", "*", 12): "ezdxf carries a dimension's 12 as a position; it is the "
+                                         "offset of the block's clones, a vector",
+    ("LARGE_RADIAL_DIMENSION", "*", 42): "ezdxf leaves a dimension's measurement (42) as it was",
+    ("LARGE_RADIAL_DIMENSION", "*", 15): "ezdxf leaves LARGE_RADIAL_DIMENSION's jog point (15) where "
+                                         "it was (it misspells the attribute's name)",
+    ("HATCH", "pattern", "*"): "ezdxf leaves a hatch's pattern (52, 41, 53, 43-46, 49, 47) as it was",
     ("HATCH", "seeds", "*"): "ezdxf leaves a hatch's seed points where they were",
-    ("HATCH", "gradient", "*"): "ezdxf leaves a hatch's gradient angle as it was",
-    ("MPOLYGON", "pattern", "*"): "(as HATCH)", ("MPOLYGON", "seeds", "*"): "(as HATCH)",
-    ("MPOLYGON", "gradient", "*"): "(as HATCH)",
+    ("HATCH", "gradient", "*"): "ezdxf leaves a hatch's gradient angle (460) as it was",
+    ("MPOLYGON", "pattern", "*"): "ezdxf leaves a hatch's pattern (52, 41, 53, 43-46, 49, 47) as it was",
+    ("MPOLYGON", "seeds", "*"): "ezdxf leaves a hatch's seed points where they were",
+    ("MPOLYGON", "gradient", "*"): "ezdxf leaves a hatch's gradient angle (460) as it was",
     ("LEADER", "main", 212): "ezdxf leaves LEADER's offsets (212, 213) as they were",
-    ("LEADER", "main", 213): "(as 212)",
+    ("LEADER", "main", 213): "ezdxf leaves LEADER's offsets (212, 213) as they were",
     ("LEADER", "main", 40): "ezdxf leaves LEADER's annotation height and width (40, 41) as they were",
-    ("LEADER", "main", 41): "(as 40)",
-    ("MLINE", "main", "*"): "ezdxf rebuilds MLINE's miters and parameters from the style and "
-                            "leaves its scale (40) as it was under (k, k, 1)",
-    ("VERTEX", "main", "face"): "ezdxf leaves a polyface face record's dummy point (it stays)",
-    ("VERTEX", "main", "flat-z"): "ezdxf puts the polyline's elevation into a 2-D vertex's z",
-    ("POLYLINE", "main", "3d-z"): "ezdxf leaves the dummy point of a 3-D polyline or mesh",
+    ("LEADER", "main", 41): "ezdxf leaves LEADER's annotation height and width (40, 41) as they were",
+    ("MLINE", "main", 40): "ezdxf leaves MLINE's scale (40) and parameters (41, 42) as they were under "
+                           "a scale that z does not share",
+    ("MLINE", "main", 41): "ezdxf leaves MLINE's scale (40) and parameters (41, 42) as they were under "
+                           "a scale that z does not share",
+    ("MLINE", "main", 42): "ezdxf leaves MLINE's scale (40) and parameters (41, 42) as they were under "
+                           "a scale that z does not share",
     ("SPLINE", "main", 43): "ezdxf leaves SPLINE's tolerances (43, 44) as they were",
-    ("SPLINE", "main", 44): "(as 43)",
+    ("SPLINE", "main", 44): "ezdxf leaves SPLINE's tolerances (43, 44) as they were",
+    ("HELIX", "*", 43): "ezdxf leaves SPLINE's tolerances (43, 44) as they were",
+    ("HELIX", "*", 44): "ezdxf leaves SPLINE's tolerances (43, 44) as they were",
     ("INSERT", "main", 44): "ezdxf leaves an INSERT's column and row spacing (44, 45) as they were",
-    ("INSERT", "main", 45): "(as 44)",
+    ("INSERT", "main", 45): "ezdxf leaves an INSERT's column and row spacing (44, 45) as they were",
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -136,6 +142,7 @@ EZDXF_FAULTS = {
 #   len   a length, scale  a scale factor of a block: scaled
 #   ang / angr  an angle in the entity's plane (degrees / radians): turned
 #   nang  the negative of such an angle (degrees)
+#   scale3  a block's scales in x, y and z (x and y scaled)
 #   stay  a number that stays byte for byte
 # A rule is (kind, y code, z code); a point's y and z follow its x.
 
@@ -230,8 +237,28 @@ HAND = {
     "ACAD_TABLE": {"AcDbBlockReference": {10: r("opos", 20, 30), 41: r("scale"), 42: r("scale"),
                                           43: r("stay"), 50: r("ang")},
                    "AcDbTable": {11: r("dir", 21, 31), 140: r("len"), 141: r("len"),
-                                 142: r("len"), 144: r("scale")}},
+                                 142: r("len"), 144: r("scale"), 145: r("stay")}},
 }
+MULTILEADER_RULES = {
+    # the entity's own part: the block's scale, dogleg length, arrow head size, block rotation and
+    # the overall scale, which the context data repeats
+    "main": {10: r("scale3", 20, 30), 41: r("len"), 42: r("len"), 43: r("angr"), 45: r("scale")},
+    # CONTEXT_DATA{: overall scale, base point, text height, arrow head size, landing gap, the
+    # plane; its text (extrusion, position, direction, rotation, width, height, line spacing,
+    # background scale, columns) and its block (extrusion, position, scale, rotation)
+    "ctx": {40: r("scale"), 10: r("pos", 20, 30), 41: r("len"), 140: r("len"), 145: r("len"),
+            110: r("pos", 120, 130), 111: r("dir", 121, 131), 112: r("dir", 122, 132),
+            11: r("dir", 21, 31), 12: r("pos", 22, 32), 13: r("dir", 23, 33), 42: r("angr"),
+            43: r("len"), 44: r("len"), 45: r("stay"), 141: r("stay"), 142: r("len"), 143: r("len"),
+            144: r("len"), 14: r("dir", 24, 34), 15: r("pos", 25, 35), 16: r("scale3", 26, 36),
+            46: r("angr")},
+    # LEADER{: its last point, dogleg direction, breaks and dogleg length; LEADER_LINE{: vertices
+    # and breaks
+    "leader": {10: r("pos", 20, 30), 11: r("dir", 21, 31), 12: r("pos", 22, 32), 13: r("pos", 23, 33),
+               40: r("len")},
+    "line": {10: r("pos", 20, 30), 11: r("pos", 21, 31), 12: r("pos", 22, 32)},
+}
+HAND["MULTILEADER"] = HAND["MLEADER"] = MULTILEADER_RULES
 for underlay in ("PDFUNDERLAY", "DWFUNDERLAY", "DGNUNDERLAY"):
     HAND[underlay] = {"main": {10: r("pos", 20, 30), 41: r("scale"), 42: r("scale"),
                                43: r("stay"), 50: r("ang"), 11: r("stay", 21)}}
@@ -367,6 +394,15 @@ class Group:
     def number(self):
         v = self.value
         return float(v) if isinstance(v, (bytes, str)) else float(v)
+
+    def code_line(self):
+        if isinstance(self.raw, tuple):
+            return self.code
+        return self.raw[:len(self.raw) - len(self.value) - len(self.eol())]
+
+    def shown(self):
+        v = self.value
+        return "«" + (v.decode("cp1252", "replace") if isinstance(v, bytes) else str(v)) + "»"
 
     def eol(self):
         v = self.raw
@@ -610,6 +646,20 @@ def parts_of(entity_type, groups):
                     part = "gradient"
             elif entity_type == "MTEXT" and part == "main" and c == 75:
                 part = "columns"
+            elif entity_type in ("MULTILEADER", "MLEADER") and c in (300, 301, 302, 303, 304, 305):
+                v = g.text()
+                if c == 300 and v == "CONTEXT_DATA{":
+                    part = "ctx"
+                elif c == 302 and v == "LEADER{":
+                    part = "leader"
+                elif c == 304 and v == "LEADER_LINE{":
+                    part = "line"
+                elif c == 305 and part == "line":
+                    part = "leader"
+                elif c == 303 and part == "leader":
+                    part = "ctx"
+                elif c == 301 and part == "ctx":
+                    part = "main"
         parts.append(part)
         clockwise.append(edge_clockwise and part == "arc")
         edges.append(edge)
@@ -682,7 +732,8 @@ def hand(kind, values, frame, ctx):
     if kind in ("len", "scale"):
         return [values[0] * m.k]
     if kind == "measure":  # a dimension's measurement: a length unless the dimension is angular
-        return None if ctx.get("angular") else [values[0] * m.k]
+        # or the writer left it unmeasured (a negative value, -1 as a rule)
+        return None if ctx.get("angular") or values[0] < 0 else [values[0] * m.k]
     if kind == "ang":
         return [frame.angle(values[0])]
     if kind == "arcang":  # a hatch arc edge's angle, stored as 360 minus it when drawn clockwise
@@ -703,6 +754,8 @@ def hand(kind, values, frame, ctx):
         kind = ctx.get("vertex", "opos")
     if kind == "stay3":
         return None
+    if kind == "scale3":  # a block's scale in x, y and z: z is not scaled
+        return [v[0] * m.k, v[1] * m.k, v[2]][:len(values)]
     if kind == "elevpt":
         out = [v[0], v[1], frame.own_point((0, 0, v[2])).z]
     elif kind == "pos":
@@ -781,13 +834,11 @@ def flattened(layout):
 
 
 class Library:
-    """ezdxf's model space and dimension blocks, as it reads them and carried by the mapping,
-    entity by entity."""
+    """ezdxf's model space and dimension blocks carried by a mapping, entity by entity."""
 
     def __init__(self, doc, matrix, blocks):
         self.doc = doc
         self.errors = {}  # id of an entity: why ezdxf could not carry it
-        self.read = {}  # id of an entity: its groups as ezdxf read them, before the mapping
         self.spaces = {}
         spaces = {None: doc.modelspace()}
         for name in blocks:
@@ -796,8 +847,6 @@ class Library:
                     spaces[name] = b
         for key, layout in spaces.items():
             entities = list(flattened(layout))
-            for e in entities:
-                self.read[id(e)] = self._groups(e)[0]
             for e in layout:
                 try:
                     e.transform(matrix)
@@ -823,12 +872,12 @@ class Library:
         return same[order] if order < len(same) else None
 
     def export(self, e):
-        """The groups ezdxf reads and writes for the entity, [(code, value)], and why there are
-        none."""
+        """The groups ezdxf writes for the carried entity, [(code, value)], and why there are none."""
+        if e is None:
+            return None, "ezdxf does not hold this entity"
         if id(e) in self.errors:
-            return None, None, self.errors[id(e)]
-        after, why = self._groups(e)
-        return self.read.get(id(e)), after, why
+            return None, self.errors[id(e)]
+        return self._groups(e)
 
     def _groups(self, e):
         tags = []
@@ -913,6 +962,7 @@ class Findings:
         self.wrong = []  # texts
         self.cannot = []  # texts
         self.faults = {}  # ezdxf faults used: reason -> count
+        self.disagree = {}  # where ezdxf and the hand formulas disagree, no fault named: count
         self.notes = set()
 
     def fault(self, reason):
@@ -923,8 +973,10 @@ def label(rec):
     return f"{rec.type} {rec.handle or '(no handle)'} (line {rec.line()})"
 
 
-def compare_entity(rec_o, rec_r, tags_read, tags_e, library_note, frame, ctx, mapping, out):
-    """The carried entity `rec_r` against the original `rec_o`, ezdxf's reading `tags_read` and
+def compare_entity(rec_o, rec_r, tags_still, tags_e, library_note, frame, ctx, mapping, out):
+    """The carried entity `rec_r` against the original `rec_o`, ezdxf's `tags_still` (the entity
+    carried by the mapping that moves nothing: where that differs from the drawing, ezdxf reads or
+    writes the group otherwise, and is not asked about it) and
     carried export `tags_e`
     (None where there is none: `library_note` says why) and the hand formulas."""
     t = rec_o.type
@@ -976,7 +1028,7 @@ def compare_entity(rec_o, rec_r, tags_read, tags_e, library_note, frame, ctx, ma
 
     # 2. The library's groups, lined up with ours: as it read the entity and as it carries it.
     carried_by_library = Lined(rr, tags_e) if tags_e is not None else None
-    read_by_library = Lined(o, tags_read) if tags_read is not None else None
+    read_by_library = Lined(o, tags_still) if tags_still is not None else None
     index_o = {j: a for (a, j) in pairs if a is not None}
     full_edges = set()  # hatch arc edges that are full circles
     if t in ("HATCH", "MPOLYGON"):
@@ -998,7 +1050,7 @@ def compare_entity(rec_o, rec_r, tags_read, tags_e, library_note, frame, ctx, ma
         if part in ("proxy", "app") or not floating(g.code) or g.code in (1071,):
             if j in original and original[j].raw != g.raw:
                 out.wrong.append(f"{name} group {g.code} (line {original[j].line}): changed from "
-                                 f"{original[j].value!r} to {g.value!r}")
+                                 f"{original[j].shown()} to {g.shown()}")
             j += 1
             continue
         rule = rule_for(t, part, g.code)
@@ -1023,12 +1075,20 @@ def compare_entity(rec_o, rec_r, tags_read, tags_e, library_note, frame, ctx, ma
         except ValueError:
             out.wrong.append(f"{name} group {g.code}: not a number")
             continue
+        for q in idx:
+            h = original.get(q)
+            if h is not None and (h.code_line() != rr[q].code_line() or h.eol() != rr[q].eol()):
+                out.wrong.append(f"{name} group {rr[q].code} (line {h.line}): its code line or line end changed")
+            elif h is None and q > 0 and rr[q].eol() != rr[q - 1].eol():
+                out.wrong.append(f"{name} group {rr[q].code}: added with a line end of its own")
         kind = rule[0] if rule else None
         ctx_here = dict(ctx, clockwise=clockwise[idx[0]], full_edge=edges[idx[0]] in full_edges)
         # the value a group left out stands for
         for q, pos in zip(idx, range(width)):
             if orig[pos] is None:
                 orig[pos] = ADDABLE.get((t, rr[q].code), ADDABLE.get(("*", rr[q].code), 0.0))
+        if t == "MTEXT" and part == "main" and g.code == 11 and idx[0] not in original:
+            orig = list(frame.ocs_old.to_wcs(Vec3(1, 0, 0)))[:width]  # its x axis when it states none
 
         # the hand formula
         hand_values, hand_reason = None, None
@@ -1042,7 +1102,7 @@ def compare_entity(rec_o, rec_r, tags_read, tags_e, library_note, frame, ctx, ma
                 for q in idx:
                     if q in original and original[q].raw != rr[q].raw:
                         out.wrong.append(f"{name} group {rr[q].code} (line {original[q].line}): "
-                                         f"changed from {original[q].value!r} to {rr[q].value!r}, it stays")
+                                         f"changed from {original[q].shown()} to {rr[q].shown()}, it stays")
                     elif q not in original:
                         out.wrong.append(f"{name} group {rr[q].code}: added, it should stay unstated")
                 continue
@@ -1064,8 +1124,23 @@ def compare_entity(rec_o, rec_r, tags_read, tags_e, library_note, frame, ctx, ma
                 misread = not all(close(back[pos], orig[pos], angle) for pos in known)
             if misread:
                 lib_values = None
-                out.notes.add(f"ezdxf reads {t} group {g.code}{where(part)} otherwise than the drawing holds it")
+                if read_by_library is None:
+                    out.notes.add(f"ezdxf cannot write {name} as it reads it")
+                else:
+                    out.notes.add(f"ezdxf writes {name} group {g.code}{where(part)} as {show(back)} when "
+                                  f"nothing moves, the drawing holds {show(orig)}")
 
+        if lib_values is not None and hand_values is not None and not (
+                fault_for(t, part, codes[0]) or special_fault(t, part, codes[0], ctx_here, idx[0] in index_o)):
+            # where both answer, they agree: else either the table or ezdxf is wrong (ezdxf decides)
+            if kind in ("dir", "odir"):
+                agree = all(close(p, q) for p, q in zip(unit_vector(lib_values), unit_vector(hand_values)))
+            else:
+                angle = kind if kind in ("ang", "nang", "angr", "arcang") else None
+                agree = all(close(p, q, angle) for p, q in zip(lib_values, hand_values))
+            if not agree:
+                key = f"{t} group {codes[0]}{where(part)}"
+                out.disagree[key] = out.disagree.get(key, 0) + 1
         expected, source = [], []
         unit_fault = fault_for(t, part, codes[0]) or special_fault(t, part, codes[0], ctx_here, idx[0] in index_o)
         for pos, code in enumerate(codes):
@@ -1080,7 +1155,8 @@ def compare_entity(rec_o, rec_r, tags_read, tags_e, library_note, frame, ctx, ma
                 if fault:
                     out.fault(fault)
                 elif misread:
-                    out.fault(f"ezdxf reads {t} group {codes[0]}{where(part)} otherwise than the drawing holds it")
+                    out.fault(f"ezdxf writes {t} group {codes[0]}{where(part)} otherwise than the drawing "
+                              f"holds it even when nothing moves (it reads it otherwise, or rebuilds it)")
                 elif tags_e is not None:
                     out.notes.add(f"{t} group {code}{where(part)}: ezdxf writes it a different number of times; hand formula")
             else:
@@ -1133,17 +1209,9 @@ def where(part):
 
 
 def special_fault(t, part, code, ctx, stated):
-    """ezdxf faults that depend on the entity: where the hand formula decides."""
-    if t == "VERTEX" and code in (10, 20, 30) and ctx.get("vertex") == "stay3":
-        return EZDXF_FAULTS[("VERTEX", "main", "face")]
-    if t == "VERTEX" and code == 30 and ctx.get("vertex") == "opos":
-        return EZDXF_FAULTS[("VERTEX", "main", "flat-z")]
-    if t == "POLYLINE" and code in (10, 20, 30) and ctx.get("mesh"):
-        return EZDXF_FAULTS[("POLYLINE", "main", "3d-z")]
-    if t in ("ARC",) and code in (50, 51) and ctx.get("full"):
-        return "ezdxf leaves a full circle's angles as they were (it does not turn them)"
-    if t in ("HATCH", "MPOLYGON") and part == "arc" and code in (50, 51) and ctx.get("full_edge"):
-        return "ezdxf leaves the angles of a full circle hatch edge as they were (it does not turn them)"
+    """ezdxf faults that depend on the entity: there the hand formula decides."""
+    if t == "ARC" and code in (50, 51) and ctx.get("full"):
+        return "ezdxf leaves the angles of a full circle ARC as they were (it does not turn them)"
     if t == "DIMENSION" and code == 50 and not stated:
         return "ezdxf does not turn a rotated dimension's angle (50) that the drawing leaves out"
     return None
@@ -1290,6 +1358,7 @@ def check_proxy(rec, groups_o, groups_r, mapping, name, out, ctx):
     for n, (a, b) in enumerate(zip(drawn_o, drawn_r)):
         try:
             a.transform(matrix)
+            b.transform(Matrix44())  # through the same steps as the expected piece
         except Exception as error:
             out.cannot.append(f"{name}: ezdxf cannot carry piece {n} of its proxy graphics ({error})")
             continue
@@ -1377,7 +1446,7 @@ def check_header(rec_o, rec_r, mapping, out):
                 out.wrong.append(f"HEADER {variable} group {a.code}: expected {show(expected[key])}, "
                                  f"got {show(got)} (was {show(a.number())}; hand)")
         elif a.raw != b.raw:
-            out.wrong.append(f"HEADER {variable} group {a.code} (line {a.line}): changed from {a.value!r} to {b.value!r}")
+            out.wrong.append(f"HEADER {variable} group {a.code} (line {a.line}): changed from {a.shown()} to {b.shown()}")
 
 
 def check_active_view(rec_o, rec_r, mapping, out):
@@ -1399,7 +1468,7 @@ def check_active_view(rec_o, rec_r, mapping, out):
                 out.wrong.append(f"VPORT *ACTIVE group {a.code}: expected {show(expected[a.code])}, got "
                                  f"{show(b.number())} (hand)")
         elif a.raw != b.raw:
-            out.wrong.append(f"VPORT *ACTIVE group {a.code} (line {a.line}): changed from {a.value!r} to {b.value!r}")
+            out.wrong.append(f"VPORT *ACTIVE group {a.code} (line {a.line}): changed from {a.shown()} to {b.shown()}")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1461,8 +1530,9 @@ def entity_context(rec, mapping, doc):
     return frame, ctx
 
 
-def compare_drawing(original, carried, path, mapping, stayed):
-    """Everything of a carried drawing. `stayed`: handles (and types) that --skip-unknown kept."""
+def compare_drawing(original, carried, path, mapping, stayed, still):
+    """Everything of a carried drawing. `stayed`: handles (and types) that --skip-unknown kept;
+    `still`: ezdxf's drawing carried by the mapping that moves nothing (a Library, or None)."""
     out = Findings()
     if carried.problem or not carried.ended:
         out.wrong.append(f"the carried drawing does not read to its EOF ({carried.problem})")
@@ -1525,15 +1595,13 @@ def compare_drawing(original, carried, path, mapping, stayed):
             space = a.block if a.section == "BLOCKS" else None
             n = order.get((space, a.type), 0)
             order[(space, a.type)] = n + 1
-            tags_e, tags_read, why = None, None, None
+            tags_e, tags_still, why = None, None, None
             if library is None:
                 why = note or "ezdxf cannot read it"
             else:
-                e = library.find(space, a, n)
-                if e is None:
-                    why = "ezdxf does not hold this entity"
-                else:
-                    tags_read, tags_e, why = library.export(e)
+                tags_e, why = library.export(library.find(space, a, n))
+                if still is not None:
+                    tags_still, _ = still.export(still.find(space, a, n))
             frame, ctx = entity_context(a, mapping, doc)
             ctx["doc"] = doc
             if frame.tilted and mapping.k != 1 and a.type not in ("LINE", "POINT", "SPLINE", "ELLIPSE", "MTEXT",
@@ -1542,13 +1610,13 @@ def compare_drawing(original, carried, path, mapping, stayed):
                 out.wrong.append(f"{label(a)}: in a tilted plane, carried with scale k = {mapping.k0}: its plane "
                                  f"does not stay similar")
                 continue
-            compare_entity(a, b, tags_read, tags_e, why, frame, ctx, mapping, out)
+            compare_entity(a, b, tags_still, tags_e, why, frame, ctx, mapping, out)
         elif a.groups and b.groups and [g.raw for g in a.groups] != [g.raw for g in b.groups]:
             for g, h in zip(a.groups, b.groups):
                 if g.raw != h.raw:
                     what = f"{a.type} {a.handle}".strip() if a.type else "the drawing"
-                    out.wrong.append(f"{what} group {g.code} (line {g.line}): changed from {g.value!r} to "
-                                     f"{h.value!r}; it stays")
+                    out.wrong.append(f"{what} group {g.code} (line {g.line}): changed from {g.shown()} to "
+                                     f"{h.shown()}; it stays")
                     break
             else:
                 out.wrong.append(f"{a.type} {a.handle} (line {a.line()}): its groups changed; it stays")
@@ -1595,7 +1663,10 @@ def refusal_holds(check, original, entity_type, handle, line, line_any, mapping)
     if check == "entity":
         rec = record_at(original, line) if line else None
         if rec is None or rec.type != entity_type:
-            return False, f"line {line} does not start a «{entity_type}»"
+            rec = next((r for r in records_of(original.groups) if r.handle and r.handle == (handle or "").upper()
+                        and r.type == entity_type), None)
+        if rec is None:
+            return False, f"the drawing has no «{entity_type}» at line {line} nor with handle {handle}"
         return True, ""
     if check == "tilted":
         if mapping.k == 1:
@@ -1698,6 +1769,7 @@ class Outcome:
         self.detail = detail or []
         self.skip = skip
         self.faults = {}
+        self.disagree = {}
         self.notes = set()
 
     def run(self):
@@ -1715,23 +1787,36 @@ def run_cli(cli, params_path, drawing, result, inverse, skip):
     return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
 
 
-def judge_carried(original, path, result, mapping, stayed, outcome_args):
+def judge_carried(original, path, result, mapping, stayed, still, outcome_args):
     with open(result, "rb") as file:
         carried = Drawing(file.read())
-    found = compare_drawing(original, carried, path, mapping, stayed)
+    found = compare_drawing(original, carried, path, mapping, stayed, still)
     if found.wrong:
         o = Outcome("wrong", found.wrong[0], *outcome_args, detail=found.wrong)
     elif found.cannot:
         o = Outcome("cannot", found.cannot[0], *outcome_args, detail=found.cannot)
     else:
         o = Outcome("right", "carried and right", *outcome_args)
-    o.faults, o.notes = found.faults, found.notes
+    o.faults, o.notes, o.disagree = found.faults, found.notes, found.disagree
     return o
+
+
+def still_library(original, path):
+    """ezdxf's drawing carried by the mapping that moves nothing, with every dimension block that
+    model space names: what ezdxf makes of each entity when it should make nothing new."""
+    doc, _ = load_library_drawing(path)
+    if doc is None:
+        return None
+    model_dims, _ = lay_out(records_of(original.groups))
+    try:
+        return Library(doc, Matrix44(), set(model_dims))
+    except Exception:  # ezdxf cannot carry the drawing at all: nothing to ask it
+        return None
 
 
 def check_drawing(job):
     """Every run of one drawing."""
-    cli, path, seeds, work = job
+    cli, path, seeds, work, keep = job
     name = os.path.basename(path)
     with open(path, "rb") as file:
         data = file.read()
@@ -1743,6 +1828,7 @@ def check_drawing(job):
         strict_ok = False
         strict_error = f"{type(error).__name__}: {error}".splitlines()[0][:120]
     xs, ys = anchors(original)
+    still = still_library(original, path)
     folder = tempfile.mkdtemp(prefix=name + ".", dir=work)
     outcomes = []
     try:
@@ -1758,7 +1844,7 @@ def check_drawing(job):
                     args = (seed, scaled, inverse, numbers)
                     status, stdout, stderr = run_cli(cli, params_path, path, result, inverse, False)
                     outcomes.append(judge_run(status, stdout, stderr, original, path, result, mapping, args,
-                                              strict_ok, strict_error, [], False))
+                                              strict_ok, strict_error, [], False, still))
                     first = outcomes[-1]
                     if status == 1 and REFUSED_ENTITY.search(stderr):
                         skipped = result[:-4] + "s.dxf"
@@ -1774,21 +1860,22 @@ def check_drawing(job):
                             o = Outcome("wrong", "--skip-unknown: its JSON does not read", *args, skip=True)
                         else:
                             o = judge_run(status, stdout, stderr, original, path, skipped, mapping, args,
-                                          strict_ok, None, stayed, True)
+                                          strict_ok, None, stayed, True, still)
                         o.skip = True
                         first.skipped = o
     finally:
-        if work is None or not os.environ.get("KEEP_RUNS"):
+        if not keep:
             shutil.rmtree(folder, ignore_errors=True)
     return name, outcomes
 
 
-def judge_run(status, stdout, stderr, original, path, result, mapping, args, strict_ok, strict_error, stayed, skip):
+def judge_run(status, stdout, stderr, original, path, result, mapping, args, strict_ok, strict_error, stayed, skip,
+              still):
     written = os.path.exists(result)
     if status == 0:
         if not written:
             return Outcome("wrong", "exit 0 but no result written", *args, skip=skip)
-        return judge_carried(original, path, result, mapping, stayed, args)
+        return judge_carried(original, path, result, mapping, stayed, still, args)
     if status == 1:
         message = " ".join(stderr.split())
         if written:
@@ -1811,6 +1898,14 @@ def judge_run(status, stdout, stderr, original, path, result, mapping, args, str
 RANK = {"wrong": 0, "unnamed": 1, "cannot": 2, "sound": 3, "broken": 4, "right": 5}
 
 
+def kind_of(finding):
+    """A finding without its entity's handle, line and numbers: findings of one kind once in a row."""
+    text = re.sub(r"^(\S+) (\S+ )?\(line \d+\)", r"\1", finding)
+    text = re.sub(r" ?\((no handle|line \d+)\)", "", text)
+    return re.split(r": expected|: the sweep|: changed from|: left out|: its direction|: proxy graphics piece \d+ "
+                    r"\(\w+\) group|, got", text)[0]
+
+
 def row(outcomes):
     """A drawing's verdict and its text."""
     runs = []
@@ -1820,43 +1915,42 @@ def row(outcomes):
             runs.append(o.skipped)
     worst = min(runs, key=lambda o: RANK[o.kind])
     if worst.kind == "wrong":
-        texts = []
+        kinds, count = {}, 0
         for o in runs:
+            if o.kind != "wrong":
+                continue
             for d in o.detail or [o.text]:
-                if o.kind == "wrong" and d not in texts:
-                    texts.append(d)
-        more = f" (+{len(texts) - SHOWN} more)" if len(texts) > SHOWN else ""
-        return "wrong", "WRONG: " + "; ".join(texts[:SHOWN]) + more
+                count += 1
+                kinds.setdefault(kind_of(d), ("--skip-unknown: " if o.skip else "") + d)
+        shown = list(kinds.values())[:SHOWN]
+        more = f" (+{len(kinds) - len(shown)} more kinds)" if len(kinds) > len(shown) else ""
+        return "wrong", f"WRONG ({count} findings in {len(kinds)} kinds): " + "; ".join(shown) + more
     if worst.kind == "unnamed":
-        return "unnamed", worst.text
+        return "unnamed", worst.text + (" (--skip-unknown)" if worst.skip else "")
     if worst.kind == "cannot":
         return "cannot", "cannot tell: " + worst.text
     kinds = {o.kind for o in outcomes}
-    main = [o for o in outcomes]
-    if kinds == {"right"}:
-        text = "carried and right"
-    elif kinds == {"broken"}:
-        text = main[0].text
-    elif kinds == {"sound"}:
-        text = main[0].text
+    if len(kinds) == 1:
+        text = outcomes[0].text
     else:
         parts = []
         for kind in ("right", "sound", "broken"):
-            these = [o for o in main if o.kind == kind]
+            these = [o for o in outcomes if o.kind == kind]
             if these:
-                what = these[0].text
-                parts.append(f"{what} ({len(these)} of {len(main)} runs)")
+                parts.append(f"{these[0].text} ({len(these)} of {len(outcomes)} runs)")
         text = "; ".join(parts)
-        kind = "right"
     skipped = [o.skipped for o in outcomes if getattr(o, "skipped", None) is not None]
-    if skipped and all(s.kind == "right" for s in skipped):
+    if skipped:
         text += "; the rest carried right with --skip-unknown"
     notes = set()
     for o in runs:
         notes |= {n for n in o.notes if n.startswith("ezdxf reads it only") or n.startswith("ezdxf cannot read")}
     if notes:
-        text += " [" + sorted(notes)[0].split(" (")[0] + "]"
-    return ("right" if kinds <= {"right", "sound", "broken"} else worst.kind), text
+        note = sorted(notes)[0].split(" (")[0]
+        if note.startswith("ezdxf cannot read") and "right" in kinds:
+            text = text.replace("carried and right", "carried and right by the hand formulas alone", 1)
+        text += " [" + note + "]"
+    return "right", text
 
 
 def main():
@@ -1865,7 +1959,8 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser.add_argument("--drawings", default=os.path.normpath(os.path.join(here, "..", "..", "..", "shared", "drawings")))
     parser.add_argument("--seeds", type=int, default=2)
-    parser.add_argument("--work", help="folder for the runs' files (kept with KEEP_RUNS=1)")
+    parser.add_argument("--work", help="folder for the runs' files, which are then kept (default: a "
+                                       "temporary folder, removed at the end)")
     parser.add_argument("--only", nargs="+", metavar="NAME")
     parser.add_argument("--verbose", action="store_true")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
@@ -1885,7 +1980,7 @@ def main():
         os.makedirs(work, exist_ok=True)
     own = tempfile.mkdtemp(prefix="corpus_check.") if not work else None
     started = time.time()
-    jobs = [(cli, os.path.join(a.drawings, n), a.seeds, work or own) for n in names]
+    jobs = [(cli, os.path.join(a.drawings, n), a.seeds, work or own, bool(work)) for n in names]
     results = {}
     try:
         if a.jobs > 1 and len(jobs) > 1:
@@ -1902,7 +1997,7 @@ def main():
 
     width = max(len(n) for n in names)
     counts = {}
-    faults, notes = {}, set()
+    faults, notes, disagree = {}, set(), {}
     for n in names:
         kind, text = row(results[n])
         counts[kind] = counts.get(kind, 0) + 1
@@ -1911,6 +2006,8 @@ def main():
             for run in [o] + ([o.skipped] if getattr(o, "skipped", None) is not None else []):
                 for reason, c in run.faults.items():
                     faults[reason] = faults.get(reason, 0) + c
+                for key, c in run.disagree.items():
+                    disagree[key] = disagree.get(key, 0) + c
                 notes |= run.notes
                 if a.verbose and run.kind in ("wrong", "cannot", "unnamed"):
                     p = run.params
@@ -1926,6 +2023,11 @@ def main():
         print("ezdxf faults where hand formulas decided:")
         for reason, c in sorted(faults.items(), key=lambda x: -x[1]):
             print(f"  {c:6d}  {reason}")
+    if disagree:
+        print("ezdxf and the hand formulas disagree where no ezdxf fault is named (ezdxf decided; "
+              "one of them is wrong):")
+        for key, c in sorted(disagree.items(), key=lambda x: -x[1]):
+            print(f"  {c:6d}  {key}")
     if a.verbose and notes:
         print("notes:")
         for n in sorted(notes):

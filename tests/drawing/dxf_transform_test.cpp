@@ -373,6 +373,40 @@ TEST(DrawingTransform, ATiltedPlaneMovesRigidlyWithoutScaleAndIsRefusedWithIt)
     EXPECT_FALSE(std::filesystem::exists(run.result()));
 }
 
+TEST(DrawingTransform, ABinaryDrawingIsCarriedAsItsTextTwin)
+{
+    // Every drawing of the table, written in binary with codes of two bytes and of one, carried
+    // both ways: the same numbers move to the same doubles, the same groups are put in, every
+    // other byte stays.
+    DrawingRun run;
+    writeBytes(run.folder / "p.par", kParameters);
+    const PlaneMapping m(readParameterFile(run.folder / "p.par"), "p.par");
+    for (const DrawingCase& c : kDrawings) {
+        const std::string text = expand(c.drawing, m, c.mirrored).input;
+        for (const bool oneByteCodes : {false, true})
+            for (const bool inverse : {false, true}) {
+                run.carry(text, inverse);
+                const std::string carriedText = readBytes(run.result());
+                run.carry(test::binaryTwin(text, oneByteCodes), inverse);
+                EXPECT_EQ(readBytes(run.result()), test::binaryTwin(carriedText, oneByteCodes))
+                    << c.name << (oneByteCodes ? ", codes of one byte" : "") << (inverse ? ", back" : "");
+            }
+    }
+    // Cut short in a value, or a code no group has: refused, naming the place.
+    const std::string binary = test::binaryTwin(entities("0\nLINE\n5\n9A\n10\n1\n20\n2\n"));
+    std::string unknown = binary;
+    unknown[binary.find("LINE") + 5] = '\xC8';  // code 200 in place of 5
+    for (const auto& [drawing, says] : {std::pair{binary.substr(0, binary.size() - 20), "χωρίς την ομάδα EOF"},
+                                        std::pair{unknown, "κωδικός ομάδας 200"}}) {
+        try {
+            run.carry(drawing);
+            ADD_FAILURE() << says << ": carried";
+        } catch (const Failure& f) {
+            EXPECT_NE(std::string(f.what()).find(says), std::string::npos) << f.what();
+        }
+    }
+}
+
 TEST(DrawingTransform, ReadsTheSameWhereverTheFileIsReadInBlocks)
 {
     // A dimension's block named after a comment long enough to bring every line of the
