@@ -21,6 +21,7 @@ import os
 import random
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -273,7 +274,7 @@ XDATA_LENGTHS = {**XDATA, 1040: r("len")}  # MTEXT's columns and defined height
 SUBCLASS_PARTS = {"ARC_DIMENSION", "LARGE_RADIAL_DIMENSION", "HELIX", "ACAD_TABLE"}
 
 # Groups an entity may leave out whose implied value the mapping changes: the carried entity must
-# state them. (type, part, code, value, kind, when)
+# state them. (type, part, code, value it stands for, kind)
 DEFAULTS = [
     ("TEXT", "main", 50, 0.0, "ang"), ("ATTRIB", "main", 50, 0.0, "ang"),
     ("ATTDEF", "main", 50, 0.0, "ang"), ("SHAPE", "main", 50, 0.0, "ang"),
@@ -392,8 +393,7 @@ class Group:
         return v.strip().decode("cp1252", "replace") if isinstance(v, bytes) else str(v)
 
     def number(self):
-        v = self.value
-        return float(v) if isinstance(v, (bytes, str)) else float(v)
+        return float(self.value)
 
     def code_line(self):
         if isinstance(self.raw, tuple):
@@ -961,6 +961,7 @@ class Findings:
     def __init__(self):
         self.wrong = []  # texts
         self.cannot = []  # texts
+        self.unnamed = []  # entities --skip-unknown left for a reason not named
         self.faults = {}  # ezdxf faults used: reason -> count
         self.disagree = {}  # where ezdxf and the hand formulas disagree, no fault named: count
         self.notes = set()
@@ -974,11 +975,11 @@ def label(rec):
 
 
 def compare_entity(rec_o, rec_r, tags_still, tags_e, library_note, frame, ctx, mapping, out):
-    """The carried entity `rec_r` against the original `rec_o`, ezdxf's `tags_still` (the entity
-    carried by the mapping that moves nothing: where that differs from the drawing, ezdxf reads or
-    writes the group otherwise, and is not asked about it) and
-    carried export `tags_e`
-    (None where there is none: `library_note` says why) and the hand formulas."""
+    """The carried entity `rec_r` against the original `rec_o`: against ezdxf's export of the entity
+    carried by the mapping, `tags_e` (None where there is none: `library_note` says why), and the
+    hand formulas. `tags_still` is ezdxf's export of the entity carried by the mapping that moves
+    nothing: where it differs from the drawing, ezdxf reads or writes the group otherwise and is
+    not asked about it."""
     t = rec_o.type
     o, rr = rec_o.groups, rec_r.groups
     name = label(rec_o)
@@ -1047,7 +1048,7 @@ def compare_entity(rec_o, rec_r, tags_still, tags_e, library_note, frame, ctx, m
     while j < n:
         g = rr[j]
         part = parts[j]
-        if part in ("proxy", "app") or not floating(g.code) or g.code in (1071,):
+        if part in ("proxy", "app") or not floating(g.code):
             if j in original and original[j].raw != g.raw:
                 out.wrong.append(f"{name} group {g.code} (line {original[j].line}): changed from "
                                  f"{original[j].shown()} to {g.shown()}")
@@ -1131,7 +1132,7 @@ def compare_entity(rec_o, rec_r, tags_still, tags_e, library_note, frame, ctx, m
                                   f"nothing moves, the drawing holds {show(orig)}")
 
         if lib_values is not None and hand_values is not None and not (
-                fault_for(t, part, codes[0]) or special_fault(t, part, codes[0], ctx_here, idx[0] in index_o)):
+                fault_for(t, part, codes[0]) or entity_fault(t, part, codes[0], ctx_here, idx[0] in index_o)):
             # where both answer, they agree: else either the table or ezdxf is wrong (ezdxf decides)
             if kind in ("dir", "odir"):
                 agree = all(close(p, q) for p, q in zip(unit_vector(lib_values), unit_vector(hand_values)))
@@ -1142,9 +1143,9 @@ def compare_entity(rec_o, rec_r, tags_still, tags_e, library_note, frame, ctx, m
                 key = f"{t} group {codes[0]}{where(part)}"
                 out.disagree[key] = out.disagree.get(key, 0) + 1
         expected, source = [], []
-        unit_fault = fault_for(t, part, codes[0]) or special_fault(t, part, codes[0], ctx_here, idx[0] in index_o)
+        unit_fault = fault_for(t, part, codes[0]) or entity_fault(t, part, codes[0], ctx_here, idx[0] in index_o)
         for pos, code in enumerate(codes):
-            fault = unit_fault or fault_for(t, part, code) or special_fault(t, part, code, ctx_here, idx[pos] in index_o)
+            fault = unit_fault or fault_for(t, part, code) or entity_fault(t, part, code, ctx_here, idx[pos] in index_o)
             use_lib = lib_values is not None and pos < len(lib_values) and not fault
             if use_lib:
                 expected.append(lib_values[pos])
@@ -1208,7 +1209,7 @@ def where(part):
     return "" if part == "main" else f" in {part}"
 
 
-def special_fault(t, part, code, ctx, stated):
+def entity_fault(t, part, code, ctx, stated):
     """ezdxf faults that depend on the entity: there the hand formula decides."""
     if t == "ARC" and code in (50, 51) and ctx.get("full"):
         return "ezdxf leaves the angles of a full circle ARC as they were (it does not turn them)"
@@ -1293,7 +1294,7 @@ def proxy_bytes(groups):
 
 
 def primitives(data):
-    import struct
+    """The pieces of proxy graphics: (type, bytes), after the header of size and count."""
     out, i = [], 8
     while i + 8 <= len(data):
         size, kind = struct.unpack_from("<2L", data, i)
@@ -1311,14 +1312,15 @@ def exported(e):
 
 
 def check_proxy(rec, groups_o, groups_r, mapping, name, out, ctx):
-    import struct
+    """The pieces that carry no geometry stay byte for byte; those ezdxf can draw must draw what
+    the original's draw when ezdxf carries them."""
     try:
         data_o, data_r = proxy_bytes(groups_o), proxy_bytes(groups_r)
     except ValueError:
         out.wrong.append(f"{name}: its proxy graphics do not read")
         return
-    if len(data_o) != len(data_r):
-        out.wrong.append(f"{name}: its proxy graphics changed size ({len(data_o)} to {len(data_r)} bytes)")
+    if len(data_o) != len(data_r) or data_o[:8] != data_r[:8]:
+        out.wrong.append(f"{name}: its proxy graphics changed size or count ({len(data_o)} to {len(data_r)} bytes)")
         return
     prims_o, prims_r = primitives(data_o), primitives(data_r)
     if [(k, len(d)) for k, d in prims_o] != [(k, len(d)) for k, d in prims_r]:
@@ -1562,6 +1564,20 @@ def compare_drawing(original, carried, path, mapping, stayed, still):
             return stays(rec.parent)
         return (rec.handle and rec.handle in stayed_handles) or (not rec.handle and rec.type in stayed_types)
 
+    # what --skip-unknown left as it was must be what the program is meant to refuse
+    for rec in rec_o:
+        if rec.section == "ENTITIES" and rec.type not in FOLLOWERS and stays(rec) and model_space(rec):
+            e = [0.0, 0.0, 1.0]
+            for g in rec.groups:
+                if g.code in (210, 220, 230):
+                    try:
+                        e[(g.code - 210) // 10] = g.number()
+                    except ValueError:
+                        pass
+            meant = any(types is not None and types(rec.type) for _, sound, types, _, _ in REFUSALS if sound)
+            if not meant and not (mapping.k != 1 and Frame(mapping, e).tilted):
+                out.unnamed.append(f"--skip-unknown left «{rec.type}» {rec.handle or '(no handle)'} as it "
+                                   f"was, which the program is meant to carry")
     moving_blocks = set()
     for name, dims in model_dims.items():
         carried_dims = [d for d in dims if not stays(d)]
@@ -1793,6 +1809,9 @@ def judge_carried(original, path, result, mapping, stayed, still, outcome_args):
     found = compare_drawing(original, carried, path, mapping, stayed, still)
     if found.wrong:
         o = Outcome("wrong", found.wrong[0], *outcome_args, detail=found.wrong)
+    elif found.unnamed:
+        o = Outcome("unnamed", "refused, reason not named: " + found.unnamed[0], *outcome_args,
+                    detail=found.unnamed)
     elif found.cannot:
         o = Outcome("cannot", found.cannot[0], *outcome_args, detail=found.cannot)
     else:

@@ -31,7 +31,8 @@ const char* const kParameters = "50\r\n 1000 \r\n 2000 \r\n3\r\n1.0002\r\n5000\r
 // groups of one number or point and say how it moves: P world position, O position in the
 // entity's own axes (Q the same without z), D direction, V vector, L length or scale, A angle
 // in degrees (F the end of a full circle, a turn after its start), R in radians, N negated angle,
-// Z elevation in the entity's own axes, S kept as it
+// Z elevation in the entity's own axes, C scaled about the origin alone, M a 4 x 4 placement
+// matrix, S kept as it
 // is; "@+K ..." the same for groups that only the carried drawing has.
 struct Line {
     std::string text;
@@ -54,6 +55,10 @@ Expanded expand(const std::string& drawing, const PlaneMapping& m, bool mirrored
         if (line.empty() || line[0] != '@') {
             e.input += line + "\n";
             e.output.push_back({line});
+            continue;
+        }
+        if (line.starts_with("@- ")) {  // a line the carried drawing leaves out
+            e.input += line.substr(3) + "\n";
             continue;
         }
         // "@+K ..." stands for groups that the drawing leaves out and the carried one states.
@@ -81,13 +86,30 @@ Expanded expand(const std::string& drawing, const PlaneMapping& m, bool mirrored
             out[1] = Y * (kind == 'V' ? m.lengthFactor() : 1);
             break;
         case 'L': out[0] = v[0] * m.lengthFactor(); break;
+        case 'C': for (double& x : out) x *= m.lengthFactor(); break;  // scaled about the origin alone
+        case 'M': {  // a 4 x 4 placement by rows: the mapping's own matrix times it
+            double a[3][4] = {};
+            m.turn(1, 0, a[0][0], a[1][0]);
+            m.turn(0, 1, a[0][1], a[1][1]);
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j)
+                    a[i][j] *= m.lengthFactor();
+            a[2][2] = 1;
+            m.carry(0, 0, a[0][3], a[1][3]);
+            a[2][3] = m.height(0);
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 4; ++j)
+                    out[i * 4 + j] = a[i][0] * v[j] + a[i][1] * v[4 + j] + a[i][2] * v[8 + j] + a[i][3] * v[12 + j];
+            break;
+        }
         case 'A': out[0] = std::fmod(v[0] + s * psi * 180 / std::numbers::pi + 720, 360); break;
         case 'F': out[0] = std::fmod(v[0] - 360 + s * psi * 180 / std::numbers::pi + 720, 360) + 360; break;
         case 'N': out[0] = std::fmod(v[0] - s * psi * 180 / std::numbers::pi + 720, 360); break;
         case 'R': out[0] = std::fmod(v[0] + s * psi + 4 * std::numbers::pi, 2 * std::numbers::pi); break;
         case 'Z': out[0] = s * m.height(s * v[0]); break;
         }
-        const int step = code == 43 || code == 45 ? 1 : 10;  // a hatch pattern's base point and offset
+        // A hatch pattern's base point and offset take their y one code on; a matrix repeats its code.
+        const int step = kind == 'M' ? 0 : code == 43 || code == 45 ? 1 : 10;
         for (std::size_t i = 0; i < v.size(); ++i) {
             std::ostringstream number;
             number.precision(17);
@@ -161,6 +183,19 @@ const DrawingCase kDrawings[] = {
               "1000\nMTEXTBEGIN\n1070\n44\n1040\n1.5\n1000\nACAD_MTEXT_DEFINED_HEIGHT_BEGIN\n1070\n46\n@L 1040 7\n"
               "1000\nACAD_MTEXT_DEFINED_HEIGHT_END\n1001\nOTHER\n1040\n8\n"
               "0\nSPLINE\n5\n76\n210\n0\n220\n0\n230\n0\n70\n8\n@P 10 1 1 0\n@P 10 2 3 0\n")},
+    {"parts of multileaders and tables, a table's block, a picture left out", false,
+     "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n*T1\n10\n0\n20\n0\n30\n0\n0\nLINE\n5\n80\n@C 10 0 -5 0\n@C 11 200 -5 0\n"
+     "0\nMTEXT\n5\n81\n@C 10 20 -15.5 0\n@L 40 4.5\n@L 41 38\n0\nENDBLK\n0\nENDSEC\n" +
+         entities("0\nACAD_TABLE\n5\n82\n100\nAcDbEntity\n8\n0\n@- 160\n@- 3\n@- 310\n@- ABCDEF\n100\nAcDbBlockReference\n"
+                  "2\n*T1\n@P 10 105 145 0\n100\nAcDbTable\n@D 11 1 0 0\n91\n2\n92\n2\n@L 141 11\n@L 141 9\n@L 142 152\n"
+                  "@L 142 152\n171\n1\n301\nCELL_VALUE\n93\n2\n140\n12.5\n304\nACVALUE_END\n@L 140 4.5\n@S 145 0\n"
+                  "0\nMULTILEADER\n5\n83\n100\nAcDbEntity\n8\n0\n100\nAcDbMLeader\n270\n2\n300\nCONTEXT_DATA{\n@S 40 1\n"
+                  "@P 10 5 6 0\n@L 41 2.5\n@L 140 1\n@L 145 0.5\n@D 11 0 0 1\n@P 12 5 7 0\n@D 13 1 0 0\n@R 42 0\n"
+                  "@L 43 10\n@D 14 0 0 1\n@P 15 -44 -19 0\n@L 16 2\n@L 26 2\n@S 36 2\n@R 46 0.17453292519943295\n"
+                  "@M 47 1.969615506 -0.347296355 0 -44 0.347296355 1.969615506 0 -19 0 0 2 0 0 0 0 1\n"
+                  "@P 110 0 0 0\n@D 111 1 0 0\n@D 112 0 1 0\n302\nLEADER{\n@P 10 5 6 0\n@D 11 1 0 0\n@L 40 1.5\n"
+                  "304\nLEADER_LINE{\n@P 10 1 2 0\n@P 10 3 4 0\n305\n}\n303\n}\n301\n}\n304\nLEADER\n"
+                  "@L 10 1\n@L 20 1\n@S 30 1\n@L 41 2\n@L 42 1\n@R 43 0\n")},
     {"what entities leave out", false,
      entities("0\nTEXT\n5\n60\n@O 10 5 6\n@+Z 30 0\n@L 40 2.5\n@+A 50 0\n1\nΣ1\n"
               "0\nINSERT\n5\n61\n2\nST\n@O 10 1300 2400 10\n@+L 41 1\n@+L 42 1\n@+A 50 0\n"
@@ -510,6 +545,11 @@ TEST(DrawingTransform, RefusesWhatItCannotCarryAndWritesNothing)
         {"number beyond range", entities("0\nCIRCLE\n5\n9C\n10\n0\n20\n0\n40\n1.7976e308\n"), "εκτός ορίων", false},
         {"unknown entity", entities("0\nFLOWER\n5\n9D\n10\n1\n20\n1\n" + line), "«FLOWER» (handle «9D»", true},
         {"3-D solid", entities(line + "0\n3DSOLID\n5\n9E\n1\nabc\n"), "«3DSOLID»", true},
+        {"OLE frame", entities(line + "0\nOLE2FRAME\n5\nA0\n10\n1\n20\n2\n"), "«OLE2FRAME» (handle «A0»", true},
+        {"a group the table does not know", entities("0\nLINE\n5\nA1\n10\n1\n20\n2\n12\n5\n22\n6\n" + line),
+         "κωδικό 12", true},
+        {"a helix whose axis leans, with a scale",
+         entities("0\nHELIX\n5\nA2\n10\n1\n20\n2\n100\nAcDbHelix\n12\n0.6\n22\n0\n32\n0.8\n" + line), "άξονα", true},
         {"tilted extrusion", entities("0\nCIRCLE\n5\n9F\n10\n1\n20\n2\n40\n1\n210\n0.6\n220\n0\n230\n0.8\n" + line),
          "«CIRCLE» (handle «9F»", true},
         {"a dimension block shared with paper space",
@@ -519,11 +559,13 @@ TEST(DrawingTransform, RefusesWhatItCannotCarryAndWritesNothing)
     for (const Refusal& c : cases) {
         DrawingRun run;
         writeBytes(run.result(), "earlier");
+        std::string message;
         try {
             run.carry(c.drawing);
             ADD_FAILURE() << c.name << ": carried";
         } catch (const Failure& f) {
-            EXPECT_NE(std::string(f.what()).find(c.says), std::string::npos) << c.name << ": " << f.what();
+            message = f.what();
+            EXPECT_NE(message.find(c.says), std::string::npos) << c.name << ": " << f.what();
             EXPECT_EQ(test::messageFault(f.what()), "") << c.name;
         }
         EXPECT_EQ(readBytes(run.result()), "earlier") << c.name;
@@ -532,7 +574,8 @@ TEST(DrawingTransform, RefusesWhatItCannotCarryAndWritesNothing)
             const DrawingSummary s = run.carry(c.drawing, false, true);
             ASSERT_EQ(s.stayed.size(), 1u) << c.name;
             EXPECT_EQ(s.carried.at("LINE"), 1) << c.name;
-            EXPECT_NE(std::string(c.says).find(s.stayed[0].type), std::string::npos) << c.name;
+            EXPECT_NE(message.find("«" + s.stayed[0].type + "» (handle «" + s.stayed[0].handle + "»"), std::string::npos)
+                << c.name;
         }
     }
     // A parameter file that does not read.
