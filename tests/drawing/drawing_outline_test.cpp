@@ -166,6 +166,16 @@ TEST(DrawingOutline, CarriedItIsTheOutlineOfTheDrawingCarried)
         EXPECT_NEAR(got.minX, want.minX, 1e-6);
         EXPECT_NEAR(got.maxY, want.maxY, 1e-6);
     }
+    // The same drawing in binary shows the same plan.
+    test::writeBytes(folder / "b.dxf", test::binaryTwin(drawingOf(entities)));
+    const DrawingOutline text = readDrawingOutline(folder / "d.dxf"), binary = readDrawingOutline(folder / "b.dxf");
+    EXPECT_EQ(binary.entities, text.entities);
+    EXPECT_EQ(binary.pathEnds, text.pathEnds);
+    ASSERT_EQ(binary.vertices.size(), text.vertices.size());
+    for (std::size_t i = 0; i < text.vertices.size(); ++i)
+        EXPECT_EQ(binary.vertices[i].x, text.vertices[i].x) << i;
+    ASSERT_EQ(binary.arcs.size(), text.arcs.size());
+    EXPECT_EQ(binary.marks.size(), text.marks.size());
 }
 
 TEST(DrawingOutline, ADrawingThatDoesNotReadIsAFailureNamingTheLine)
