@@ -31,7 +31,8 @@ cmake --build build-fuzz -j 2
 # The seeds: every fixture as it is; for the conversion, every fixture behind each of the
 # thirteen layout bytes (the first byte picks the layout); for the fit, every fixture behind a
 # few option bytes (the file is then its own common points file); for the drawing rewriter, the
-# drawings among them.
+# drawings among them and the real drawings of ../shared/drawings (those up to 128 kB) when that
+# folder is there.
 seed_folder() {
     local target=$1 seeds=build-fuzz/seeds/$1
     rm -rf "$seeds"
@@ -56,6 +57,9 @@ seed_folder() {
             cp "$f" "$seeds/"
         fi
     done
+    if [ "$target" = dxf_transform_fuzz ] && [ -d ../shared/drawings ]; then
+        find ../shared/drawings -maxdepth 1 -name '*.dxf' -size -129k -exec cp {} "$seeds/" \;
+    fi
     echo "$seeds"
 }
 

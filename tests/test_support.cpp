@@ -2,9 +2,13 @@
 
 #include "data/file_io.h"
 #include "text/failure.h"
+#include "text/number_form.h"
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
+#include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -50,45 +54,165 @@ TempFolder::~TempFolder()
     std::filesystem::remove_all(path_, ec);
 }
 
+namespace {
+
+// What a group's value is in a binary drawing, by its code.
+enum class Kind { Text, Chunk, Real, Int16, Int32, Int64, Flag, None };
+
+Kind kindOf(int code)
+{
+    const auto in = [code](int from, int to) { return code >= from && code <= to; };
+    if (in(10, 59) || in(110, 149) || in(210, 239) || in(460, 469) || in(1010, 1059))
+        return Kind::Real;
+    if (in(60, 79) || in(170, 179) || in(270, 289) || in(370, 389) || in(400, 409) || in(1060, 1070))
+        return Kind::Int16;
+    if (in(90, 99) || in(420, 429) || in(440, 449) || code == 1071)
+        return Kind::Int32;
+    if (in(160, 169) || in(450, 459))
+        return Kind::Int64;
+    if (in(290, 299))
+        return Kind::Flag;
+    if (in(310, 319) || code == 1004)
+        return Kind::Chunk;
+    if (in(0, 9) || in(100, 109) || in(300, 309) || in(320, 369) || in(390, 399) || in(410, 419) || in(430, 439) ||
+        in(470, 481) || code == 999 || in(1000, 1003) || in(1005, 1009))
+        return Kind::Text;
+    return Kind::None;
+}
+
+std::string_view blanksOff(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+long long wholeOf(std::string_view text, long long low, long long high)
+{
+    text = blanksOff(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    long long v = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || v < low || v > high)
+        throw std::invalid_argument("not a whole number of its size");
+    return v;
+}
+
+}  // namespace
+
 std::string binaryTwin(const std::string& text, bool oneByteCodes)
 {
-    const auto in = [](int code, int from, int to) { return code >= from && code <= to; };
     std::string out("AutoCAD Binary DXF\r\n\x1a\0", 22);
     const auto put = [&out](std::uint64_t bits, int bytes) {
         for (int k = 0; k < bytes; ++k, bits >>= 8)
             out += static_cast<char>(bits & 0xFF);
     };
-    std::istringstream lines(text);
-    for (std::string code, value; std::getline(lines, code) && std::getline(lines, value);) {
-        for (std::string* line : {&code, &value})
-            if (!line->empty() && line->back() == '\r')
-                line->pop_back();
-        const int c = std::stoi(code);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    if (lines.size() % 2 != 0)
+        throw std::invalid_argument("a code without its value");
+    for (std::size_t i = 0; i < lines.size(); i += 2) {
+        const int c = static_cast<int>(wholeOf(lines[i], -32768, 32767));
+        const std::string& value = lines[i + 1];
         if (!oneByteCodes)
             put(static_cast<std::uint16_t>(c), 2);
-        else if (c < 255)
+        else if (c >= 0 && c < 255)
             put(static_cast<std::uint64_t>(c), 1);
         else
             put(0xFF | static_cast<std::uint64_t>(static_cast<std::uint16_t>(c)) << 8, 3);
-        if (in(c, 10, 59) || in(c, 110, 149) || in(c, 210, 239) || in(c, 460, 469) || in(c, 1010, 1059))
-            put(std::bit_cast<std::uint64_t>(std::stod(value)), 8);
-        else if (in(c, 60, 79) || in(c, 170, 179) || in(c, 270, 289) || in(c, 370, 389) || in(c, 400, 409) ||
-                 in(c, 1060, 1070))
-            put(static_cast<std::uint16_t>(std::stol(value)), 2);
-        else if (in(c, 90, 99) || in(c, 420, 429) || in(c, 440, 449) || c == 1071)
-            put(static_cast<std::uint32_t>(std::stol(value)), 4);
-        else if (in(c, 160, 169) || in(c, 450, 459))
-            put(static_cast<std::uint64_t>(std::stoll(value)), 8);
-        else if (in(c, 290, 299))
-            put(static_cast<std::uint64_t>(std::stol(value)), 1);
-        else if (in(c, 310, 319) || c == 1004) {
+        switch (kindOf(c)) {
+        case Kind::Real: {
+            const auto n = readDecimalNumber(blanksOff(value));
+            if (!n)
+                throw std::invalid_argument("not a number");
+            put(std::bit_cast<std::uint64_t>(*n), 8);
+            break;
+        }
+        case Kind::Int16: put(static_cast<std::uint16_t>(wholeOf(value, -32768, 32767)), 2); break;
+        case Kind::Int32: put(static_cast<std::uint32_t>(wholeOf(value, INT32_MIN, INT32_MAX)), 4); break;
+        case Kind::Int64: put(static_cast<std::uint64_t>(wholeOf(value, INT64_MIN, INT64_MAX)), 8); break;
+        case Kind::Flag: put(static_cast<std::uint8_t>(wholeOf(value, -128, 255)), 1); break;
+        case Kind::Chunk:
+            if (value.size() % 2 != 0 || value.size() > 510)
+                throw std::invalid_argument("not a chunk of hex bytes");
             put(value.size() / 2, 1);
-            for (std::size_t i = 0; i + 1 < value.size(); i += 2)
-                put(std::stoul(value.substr(i, 2), nullptr, 16), 1);
-        } else {
+            for (std::size_t k = 0; k < value.size(); k += 2)
+                put(static_cast<std::uint64_t>(std::stoul(value.substr(k, 2), nullptr, 16)), 1);
+            break;
+        case Kind::Text:
+            if (value.find('\0') != std::string::npos)
+                throw std::invalid_argument("a text with a zero byte");
             out += value;
             out += '\0';
+            break;
+        case Kind::None: throw std::invalid_argument("a code binary drawings do not have");
         }
+    }
+    return out;
+}
+
+std::string textTwin(const std::string& binary)
+{
+    const std::string_view sentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
+    if (binary.size() < sentinel.size() + 2 || binary.compare(0, sentinel.size(), sentinel) != 0)
+        throw std::invalid_argument("not a binary drawing");
+    const bool twoByteCodes = binary[sentinel.size() + 1] == 0;
+    std::size_t at = sentinel.size();
+    const auto take = [&](std::size_t n) {
+        if (binary.size() - at < n)
+            throw std::invalid_argument("cut short");
+        std::uint64_t bits = 0;
+        for (std::size_t k = n; k-- > 0;)
+            bits = bits << 8 | static_cast<unsigned char>(binary[at + k]);
+        at += n;
+        return bits;
+    };
+    std::string out;
+    while (at < binary.size()) {
+        int code = twoByteCodes ? static_cast<std::int16_t>(take(2)) : static_cast<int>(take(1));
+        if (!twoByteCodes && code == 255)
+            code = static_cast<std::int16_t>(take(2));
+        std::string value;
+        switch (kindOf(code)) {
+        case Kind::Real: {
+            char text[40];
+            value.assign(text, std::to_chars(text, text + sizeof text, std::bit_cast<double>(take(8))).ptr);
+            break;
+        }
+        case Kind::Int16: value = std::to_string(static_cast<std::int16_t>(take(2))); break;
+        case Kind::Int32: value = std::to_string(static_cast<std::int32_t>(take(4))); break;
+        case Kind::Int64: value = std::to_string(static_cast<std::int64_t>(take(8))); break;
+        case Kind::Flag: value = std::to_string(take(1)); break;
+        case Kind::Chunk: {
+            const std::size_t n = take(1);
+            for (std::size_t k = 0; k < n; ++k) {
+                char hex[3];
+                std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(take(1)));
+                value += hex;
+            }
+            break;
+        }
+        case Kind::Text: {
+            const std::size_t end = binary.find('\0', at);
+            if (end == std::string::npos)
+                throw std::invalid_argument("cut short");
+            value = binary.substr(at, end - at);
+            at = end + 1;
+            if (value.find_first_of("\r\n") != std::string::npos)
+                throw std::invalid_argument("a text of more than one line");
+            break;
+        }
+        case Kind::None: throw std::invalid_argument("a code binary drawings do not have");
+        }
+        out += std::to_string(code) + "\n" + value + "\n";
     }
     return out;
 }

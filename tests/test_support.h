@@ -31,8 +31,13 @@ std::string readBytes(const std::filesystem::path& file);
 // A text DXF drawing written as binary DXF: each group's code in two bytes (or, with
 // `oneByteCodes`, in one as R12 writes them), its value as the group code says (a text and a
 // zero byte, an 8-byte number, a whole number of 2, 4 or 8 bytes, a flag byte, a chunk of hex
-// bytes after its length), numbers read from their text.
+// bytes after its length), numbers read from their text. A drawing that binary DXF cannot hold
+// as it stands (a code no group has, a number that does not read, a whole number beyond its
+// size) throws std::invalid_argument.
 std::string binaryTwin(const std::string& text, bool oneByteCodes = false);
+// A binary DXF drawing written as text (LF line ends, numbers in their shortest form); one that
+// does not read to its end, or whose texts span lines, throws std::invalid_argument.
+std::string textTwin(const std::string& binary);
 void writeBytes(const std::filesystem::path& file, const std::string& bytes);
 
 // The names of the files in a folder, sorted.

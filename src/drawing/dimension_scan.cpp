@@ -313,7 +313,7 @@ CarriedBlocks carriedBlocks(const std::string& path, PieceBoard* board, std::uin
     Record r;
     while (reader.next(r)) {
         const std::string_view type = r.type();
-        if (type == "SECTION" && (r.groups.size() > 1 && r.groups[1].code == 2 ||
+        if (type == "SECTION" && ((r.groups.size() > 1 && r.groups[1].code == 2) ||
                                   (section != "ENTITIES" && section != "BLOCKS"))) {
             section = upper(r.find(2));
         } else if (type == "ENDSEC") {

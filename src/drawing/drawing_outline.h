@@ -48,7 +48,7 @@ struct DrawingOutline {
     double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
 };
 
-// Reads the outline of an ASCII DXF drawing. A file that cannot be read, a binary DXF, a group
+// Reads the outline of a DXF drawing, text or binary. A file that cannot be read, a group
 // code that is not a whole number or a coordinate that does not read is a Failure naming the
 // file and the line.
 DrawingOutline readDrawingOutline(const PathName& drawing);

@@ -36,10 +36,12 @@ struct DrawingSummary {
 // (through OutputFile: nothing written on failure, an existing file untouched). Throws
 // tavrelo::Failure with a Greek message naming what failed and where (line, entity type, handle).
 //
-// The drawing is an ASCII DXF (LF or CR LF line ends, kept as found) read in two streaming
-// passes: the first finds the dimension blocks that model-space dimensions draw, the second
-// writes. Only the numbers that move are written anew, in the shortest form that reads back to
-// the same double; every other line is copied byte for byte. An angle, scale, direction or
+// The drawing is a text DXF (LF or CR LF line ends, kept as found) or a binary one, read in two
+// streaming passes: the first finds the blocks that model-space dimensions and tables draw, the
+// second writes. Only the numbers that move are written anew, in the shortest form that reads
+// back to the same double (the same 8 bytes in a binary drawing); every other byte is copied as
+// it was, but for the picture an entity keeps for programs that do not know it, which would show
+// it where it was and is left out. An angle, scale, direction or
 // height that an entity leaves out at its default (a text without a rotation, a point without
 // a z) is added after the groups it belongs with, since the carried entity no longer has the
 // default. The extents in the header become the box of the carried corners of the old box.

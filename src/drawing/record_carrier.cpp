@@ -26,6 +26,8 @@ const std::unordered_map<std::string_view, TypeRules>& rulesByType()
         }
         for (const TypeAlias& a : typeAliases())
             (*map)[a.alias] = map->at(a.of);
+        for (const MissingGroup& m : missingGroups())
+            (*map)[m.type].missing.push_back(&m);
         // What every entity may hold, after what its type says.
         for (auto& [type, rules] : *map)
             if (!type.empty() && type.front() != '$' && type.front() != '*')
@@ -537,8 +539,9 @@ std::size_t RecordCarrier::placeBlock(Record& r, std::size_t i, std::string_view
 // anchor.
 void RecordCarrier::addMissing(Record& r, std::string_view type, const TypeRules& rules, const Frame& frame)
 {
-    for (const MissingGroup& m : missingGroups()) {
-        if (m.type != type || !holds(m.when, frame.flags, false) || findInMain(r, rules, m.code) ||
+    for (const MissingGroup* missing : rules.missing) {
+        const MissingGroup& m = *missing;
+        if (!holds(m.when, frame.flags, false) || findInMain(r, rules, m.code) ||
             (m.unless && findInMain(r, rules, m.unless)))
             continue;
         std::size_t at = 0;

@@ -33,6 +33,7 @@ struct TypeRules {
     std::size_t index = 0;  // its place among all types, for counting by type
     std::vector<const GroupRule*> rules;
     std::vector<const PartSwitch*> switches;
+    std::vector<const MissingGroup*> missing;  // the groups its entities may leave out
     std::bitset<1100> named;  // the codes that a rule or a switch names: the rest pass at once
     bool ownAxes = false;     // whether its entities are drawn in their own axes (by their extrusion)
 

@@ -4,7 +4,14 @@ result is compared group by group with what an independent DXF library (ezdxf) m
 mapping, and with hand formulas of this script where the library is wrong or cannot tell.
 
     corpus_check.py --cli TAVRELO_CLI [--drawings DIR] [--seeds N] [--work DIR] [--only NAME...]
-                    [--verbose]
+                    [--verbose] [--jobs N]
+
+--drawings defaults to ../shared/drawings beside the project; each seed makes four runs of every
+drawing (scale on and off, forward and --inverse), the even seeds with target coordinates of a
+national grid (~400 000 / 4 200 000), the odd ones with small shifts; a drawing refused for an
+entity is carried again with --skip-unknown. --work keeps the runs' files there (else they go to
+a temporary folder, removed at the end); --only takes file names or parts of them; --jobs is the
+number of drawings checked at once (default: the processors).
 
 A drawing is counted right only with evidence for every number that moves; a refusal counts only
 when its reason is one the program is meant to refuse for (REFUSALS below) and holds for the
@@ -177,7 +184,7 @@ HATCH_RULES = {
     "pattern": {52: r("ang"), 41: r("len"), 53: r("ang"), 43: r("opos", 44), 45: r("ovec", 46),
                 49: r("len"), 47: r("len")},
     "seeds": {10: r("opos", 20)},
-    "gradient": {460: r("angr"), 461: r("stay"), 462: r("stay")},
+    "gradient": {460: r("angr"), 461: r("stay"), 462: r("stay"), 463: r("stay")},
 }
 
 HAND = {
@@ -265,7 +272,7 @@ for underlay in ("PDFUNDERLAY", "DWFUNDERLAY", "DGNUNDERLAY"):
                                43: r("stay"), 50: r("ang"), 11: r("stay", 21)}}
 
 # Every entity, every part: its extrusion, thickness and extended data.
-COMMON = {210: r("dir", 220, 230), 39: r("stay")}
+COMMON = {210: r("dir", 220, 230), 39: r("stay"), 48: r("stay")}  # 48: line type scale
 XDATA = {1010: r("stay", 1020, 1030), 1011: r("pos", 1021, 1031), 1012: r("vec", 1022, 1032),
          1013: r("dir", 1023, 1033), 1040: r("stay"), 1041: r("len"), 1042: r("scale")}
 XDATA_LENGTHS = {**XDATA, 1040: r("len")}  # MTEXT's columns and defined height
@@ -852,8 +859,11 @@ class Library:
                     e.transform(matrix)
                 except Exception as error:
                     reason = f"ezdxf cannot carry {e.dxftype()}: {type(error).__name__} {error}".strip()
+                    if isinstance(error, ZeroDivisionError) and e.dxf.get("thickness", None) == 0:
+                        reason = f"ezdxf cannot carry a {e.dxftype()} that writes its thickness (39) as 0: it divides by it"
                     self.errors[id(e)] = reason
-                    for sub in list(getattr(e, "vertices", [])) + list(getattr(e, "attribs", [])):
+                    subs = e.vertices if e.dxftype() == "POLYLINE" else e.attribs if e.dxftype() == "INSERT" else []
+                    for sub in subs:
                         self.errors[id(sub)] = reason
             by_handle, by_type = {}, {}
             for e in entities:
@@ -936,6 +946,10 @@ class Lined:
         self.ours = occurrences(ours, self.keys)
         self.theirs = occurrences(theirs, segment_keys(theirs, use_sub))
         self.groups, self.tags = groups, tags
+        self.nth = {}  # group j: how many groups of its code come before it in its part
+        for indexes in self.ours.values():
+            for n, j in enumerate(indexes):
+                self.nth[j] = n
 
     def values(self, j, codes):
         """The library's numbers for the unit whose first group is group j, or None."""
@@ -943,7 +957,7 @@ class Lined:
         mine, its = self.ours.get(key, []), self.theirs.get(key, [])
         if len(mine) != len(its):
             return None
-        q0 = its[mine.index(j)]
+        q0 = its[self.nth[j]]
         values = []
         for pos, code in enumerate(codes):
             q = q0 + pos
@@ -997,7 +1011,6 @@ def compare_entity(rec_o, rec_r, tags_still, tags_e, library_note, frame, ctx, m
         return
 
     parts, clockwise, edges = parts_of(t, rr)
-    added = set()
     for (a, j) in pairs:
         if a is None:
             g = rr[j]
@@ -1016,7 +1029,6 @@ def compare_entity(rec_o, rec_r, tags_still, tags_e, library_note, frame, ctx, m
                     out.wrong.append(f"{name} group {g.code}: added alone, without the x and y before it")
             if g.code in (20, 21, 22) and (j < 1 or rr[j - 1].code != g.code - 10):
                 out.wrong.append(f"{name} group {g.code}: added without its x")
-            added.add(j)
 
     proxy_o, proxy_r = [], []
     original = {}  # group of the carried entity: the original's group it stands for
@@ -1088,8 +1100,6 @@ def compare_entity(rec_o, rec_r, tags_still, tags_e, library_note, frame, ctx, m
         for q, pos in zip(idx, range(width)):
             if orig[pos] is None:
                 orig[pos] = ADDABLE.get((t, rr[q].code), ADDABLE.get(("*", rr[q].code), 0.0))
-        if t == "MTEXT" and part == "main" and g.code == 11 and idx[0] not in original:
-            orig = list(frame.ocs_old.to_wcs(Vec3(1, 0, 0)))[:width]  # its x axis when it states none
 
         # the hand formula
         hand_values, hand_reason = None, None
@@ -1132,7 +1142,7 @@ def compare_entity(rec_o, rec_r, tags_still, tags_e, library_note, frame, ctx, m
                                   f"nothing moves, the drawing holds {show(orig)}")
 
         if lib_values is not None and hand_values is not None and not (
-                fault_for(t, part, codes[0]) or entity_fault(t, part, codes[0], ctx_here, idx[0] in index_o)):
+                fault_for(t, part, codes[0]) or entity_fault(t, codes[0], ctx_here, idx[0] in index_o)):
             # where both answer, they agree: else either the table or ezdxf is wrong (ezdxf decides)
             if kind in ("dir", "odir"):
                 agree = all(close(p, q) for p, q in zip(unit_vector(lib_values), unit_vector(hand_values)))
@@ -1142,10 +1152,12 @@ def compare_entity(rec_o, rec_r, tags_still, tags_e, library_note, frame, ctx, m
             if not agree:
                 key = f"{t} group {codes[0]}{where(part)}"
                 out.disagree[key] = out.disagree.get(key, 0) + 1
+                out.notes.add(f"ezdxf and the hand formula disagree on {name} group {codes[0]}{where(part)}: "
+                              f"ezdxf {show(lib_values)}, hand {show(hand_values)} (was {show(orig)})")
         expected, source = [], []
-        unit_fault = fault_for(t, part, codes[0]) or entity_fault(t, part, codes[0], ctx_here, idx[0] in index_o)
+        unit_fault = fault_for(t, part, codes[0]) or entity_fault(t, codes[0], ctx_here, idx[0] in index_o)
         for pos, code in enumerate(codes):
-            fault = unit_fault or fault_for(t, part, code) or entity_fault(t, part, code, ctx_here, idx[pos] in index_o)
+            fault = unit_fault or fault_for(t, part, code) or entity_fault(t, code, ctx_here, idx[pos] in index_o)
             use_lib = lib_values is not None and pos < len(lib_values) and not fault
             if use_lib:
                 expected.append(lib_values[pos])
@@ -1196,9 +1208,9 @@ def compare_entity(rec_o, rec_r, tags_still, tags_e, library_note, frame, ctx, m
                                  f"expected {show(full[2])}")
 
     check_left_out(t, rr, parts, frame, ctx, name, out)
-    check_sweeps(t, o, rr, parts, name, out, original)
+    check_sweeps(t, rr, parts, name, out, original)
     if proxy_r:
-        check_proxy(rec_o, proxy_o, proxy_r, mapping, name, out, ctx)
+        check_proxy(proxy_o, proxy_r, mapping, name, out, ctx)
 
 
 def q_changed(original, q, rr):
@@ -1209,7 +1221,7 @@ def where(part):
     return "" if part == "main" else f" in {part}"
 
 
-def entity_fault(t, part, code, ctx, stated):
+def entity_fault(t, code, ctx, stated):
     """ezdxf faults that depend on the entity: there the hand formula decides."""
     if t == "ARC" and code in (50, 51) and ctx.get("full"):
         return "ezdxf leaves the angles of a full circle ARC as they were (it does not turn them)"
@@ -1230,12 +1242,11 @@ def check_left_out(t, rr, parts, frame, ctx, name, out):
         if not close(expected, value, kind):
             out.wrong.append(f"{name} group {code}: left out, so it stays {show(value)}; expected {show(expected)}")
     if t == "MTEXT" and ("main", 11) not in present and ("main", 50) not in present:
-        d = frame.own_direction((1, 0, 0), False)
-        want = frame.ocs_old.to_wcs(Vec3(1, 0, 0))  # what the MTEXT implies without 11 and 50
-        got = frame.ocs_new.to_wcs(Vec3(1, 0, 0))
-        expected = frame.ocs_new.to_wcs(d)
-        if not (close(expected.x, got.x) and close(expected.y, got.y)):
-            out.wrong.append(f"{name} group 11: its direction is left out, so it stays {show(list(want))}; "
+        # without 11 and 50 its x axis is the world's, whatever its extrusion (as AutoCAD writes
+        # it in the embedded object)
+        expected = frame.m.direction((1, 0, 0))
+        if not (close(expected.x, 1.0) and close(expected.y, 0.0)):
+            out.wrong.append(f"{name} group 11: its direction is left out, so it stays (1, 0, 0); "
                              f"expected {show(list(expected))}")
     if t == "POLYLINE" and not ctx.get("mesh") and ("main", 30) not in present:
         expected = frame.own_point((0, 0, 0)).z
@@ -1250,7 +1261,7 @@ def sweep(start, end, radians=False):
     return arc_angle_span_deg(start, end)
 
 
-def check_sweeps(t, o, rr, parts, name, out, original):
+def check_sweeps(t, rr, parts, name, out, original):
     """An arc's sweep, from its start angle to its end angle, stays whatever the turn: a full
     circle stays a full circle."""
     pairs = []
@@ -1311,7 +1322,7 @@ def exported(e):
     return [(t.code, t.value) for t in c.tags if t.code not in (5, 330)]
 
 
-def check_proxy(rec, groups_o, groups_r, mapping, name, out, ctx):
+def check_proxy(groups_o, groups_r, mapping, name, out, ctx):
     """The pieces that carry no geometry stay byte for byte; those ezdxf can draw must draw what
     the original's draw when ezdxf carries them."""
     try:
@@ -1598,7 +1609,7 @@ def compare_drawing(original, carried, path, mapping, stayed, still):
     order = {}
     for a, b in zip(rec_o, rec_r):
         kind = a.kind
-        if kind == "keep" and a.section in ("ENTITIES", "BLOCKS") and a.type not in ("BLOCK", "ENDBLK", "SEQEND"):
+        if kind == "keep" and a.section in ("ENTITIES", "BLOCKS") and a.type not in ("SECTION", "BLOCK", "ENDBLK", "SEQEND"):
             space = a.block if a.section == "BLOCKS" else None
             in_model = (a.section == "ENTITIES" and model_space(a)) or (space in moving_blocks and model_space(a))
             if in_model and not stays(a):
@@ -1616,6 +1627,9 @@ def compare_drawing(original, carried, path, mapping, stayed, still):
                 why = note or "ezdxf cannot read it"
             else:
                 tags_e, why = library.export(library.find(space, a, n))
+                if why:
+                    out.fault(why + ": the hand formulas decide")
+                    out.notes.add(f"{label(a)}: {why}")
                 if still is not None:
                     tags_still, _ = still.export(still.find(space, a, n))
             frame, ctx = entity_context(a, mapping, doc)
@@ -1784,6 +1798,7 @@ class Outcome:
         self.seed, self.scaled, self.inverse, self.params = seed, scaled, inverse, params
         self.detail = detail or []
         self.skip = skip
+        self.skipped = None  # the run with --skip-unknown that followed a refusal
         self.faults = {}
         self.disagree = {}
         self.notes = set()
@@ -1799,7 +1814,10 @@ def run_cli(cli, params_path, drawing, result, inverse, skip):
         command.append("--inverse")
     if skip:
         command += ["--skip-unknown", "--json"]
-    done = subprocess.run(command, capture_output=True, timeout=300)
+    try:
+        done = subprocess.run(command, capture_output=True, timeout=300)
+    except subprocess.TimeoutExpired:
+        return None, "", "it did not finish in 300 s"
     return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
 
 
@@ -1834,7 +1852,18 @@ def still_library(original, path):
 
 
 def check_drawing(job):
-    """Every run of one drawing."""
+    """Every run of one drawing; a fault of this script's own is a drawing it cannot tell."""
+    try:
+        return runs_of(job)
+    except Exception as error:
+        import traceback
+        where = traceback.extract_tb(error.__traceback__)[-1]
+        outcome = Outcome("cannot", f"the check itself failed: {type(error).__name__}: {error} "
+                                    f"(line {where.lineno})", 0, False, False, [0] * 7)
+        return os.path.basename(job[1]), [outcome]
+
+
+def runs_of(job):
     cli, path, seeds, work, keep = job
     name = os.path.basename(path)
     with open(path, "rb") as file:
@@ -1862,7 +1891,7 @@ def check_drawing(job):
                     result = os.path.join(folder, f"s{seed}{'k' if scaled else ''}{'i' if inverse else 'f'}.dxf")
                     args = (seed, scaled, inverse, numbers)
                     status, stdout, stderr = run_cli(cli, params_path, path, result, inverse, False)
-                    outcomes.append(judge_run(status, stdout, stderr, original, path, result, mapping, args,
+                    outcomes.append(judge_run(status, stderr, original, path, result, mapping, args,
                                               strict_ok, strict_error, [], False, still))
                     first = outcomes[-1]
                     if status == 1 and REFUSED_ENTITY.search(stderr):
@@ -1878,7 +1907,7 @@ def check_drawing(job):
                         if stayed is None:
                             o = Outcome("wrong", "--skip-unknown: its JSON does not read", *args, skip=True)
                         else:
-                            o = judge_run(status, stdout, stderr, original, path, skipped, mapping, args,
+                            o = judge_run(status, stderr, original, path, skipped, mapping, args,
                                           strict_ok, None, stayed, True, still)
                         o.skip = True
                         first.skipped = o
@@ -1888,7 +1917,7 @@ def check_drawing(job):
     return name, outcomes
 
 
-def judge_run(status, stdout, stderr, original, path, result, mapping, args, strict_ok, strict_error, stayed, skip,
+def judge_run(status, stderr, original, path, result, mapping, args, strict_ok, strict_error, stayed, skip,
               still):
     written = os.path.exists(result)
     if status == 0:
@@ -1930,7 +1959,7 @@ def row(outcomes):
     runs = []
     for o in outcomes:
         runs.append(o)
-        if getattr(o, "skipped", None) is not None:
+        if o.skipped is not None:
             runs.append(o.skipped)
     worst = min(runs, key=lambda o: RANK[o.kind])
     if worst.kind == "wrong":
@@ -1958,7 +1987,7 @@ def row(outcomes):
             if these:
                 parts.append(f"{these[0].text} ({len(these)} of {len(outcomes)} runs)")
         text = "; ".join(parts)
-    skipped = [o.skipped for o in outcomes if getattr(o, "skipped", None) is not None]
+    skipped = [o.skipped for o in outcomes if o.skipped is not None]
     if skipped:
         text += "; the rest carried right with --skip-unknown"
     notes = set()
@@ -1993,6 +2022,8 @@ def main():
         names = [n for n in names if any(w == n or w + ".dxf" == n or w in n for w in a.only)]
     if not names:
         parser.error("no drawings")
+    if a.seeds < 1:
+        parser.error("--seeds must be 1 or more")
     cli = os.path.abspath(a.cli)
     work = a.work
     if work:
@@ -2022,7 +2053,7 @@ def main():
         counts[kind] = counts.get(kind, 0) + 1
         print(f"{n:<{width}}  {text}")
         for o in results[n]:
-            for run in [o] + ([o.skipped] if getattr(o, "skipped", None) is not None else []):
+            for run in [o] + ([o.skipped] if o.skipped is not None else []):
                 for reason, c in run.faults.items():
                     faults[reason] = faults.get(reason, 0) + c
                 for key, c in run.disagree.items():

@@ -1,10 +1,13 @@
 // Any bytes as a DXF drawing carried with the parameters of the example survey, either way, with
-// or without skipping what cannot be carried. A drawing that is carried must keep every line
-// that is not a number the table moves, byte for byte and in the same order, and write each
-// moved number in its shortest form before the line end it had; the only lines it may add are
-// whole groups of the table that the input left out; a drawing that is refused must
-// leave the earlier result and the folder as they were, with a sound message. Carried in pieces
-// on two threads, it must come to the same bytes or the same message.
+// or without skipping what cannot be carried. A text drawing that is carried must keep every
+// line that is not a number the table moves, byte for byte and in the same order, and write
+// each moved number in its shortest form before the line end it had; the only lines it may add
+// are whole groups of the table that the input left out, the only ones it may leave out a
+// picture kept for programs that do not know an entity; a drawing that is refused must leave
+// the earlier result and the folder as they were, with a sound message. Carried in pieces on
+// two threads, it must come to the same bytes or the same message. Its twin in the other form
+// (binary for text, text for binary), where that form can hold it, must be carried to the twin
+// of what it was carried to, or refused alike.
 
 #include "fuzz_support.h"
 #include "test_support.h"
@@ -104,6 +107,12 @@ void checkCarried(const std::string& input, const std::string& output)
     const auto in = linesOf(input), out = linesOf(output);
     std::size_t j = 0;
     for (std::size_t i = 0; i < in.size(); ++i, ++j) {
+        // A picture for programs that do not know an entity (its size, then its chunks) may be left out.
+        while (i % 2 == 0 && i + 1 < in.size() && (j >= out.size() || in[i] != out[j]) &&
+               (codeOf(in[i]) == 92 || codeOf(in[i]) == 160 || codeOf(in[i]) == 310))
+            i += 2;
+        if (i >= in.size())
+            break;
         require(j < out.size(), "a carried drawing shorter than its input");
         const std::string_view lineEnd = in[i].substr(content(in[i]).size());
         if (i % 2 == 0) {
@@ -166,5 +175,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(test::listFolder(folder) == "in.dxf out.dxf p.par ", "the rewriter left a file behind");
     require(test::readBytes(folder / "p.par") == kParameters, "the rewriter changed the parameter file");
+
+    // The twin in the other form.
+    const bool binary = input.starts_with(std::string_view("AutoCAD Binary DXF\r\n\x1a\0", 22));
+    const bool oneByteCodes = size % 5 == 0;
+    const auto twinOf = [binary, oneByteCodes](const std::string& drawing) {
+        return binary ? test::textTwin(drawing) : test::binaryTwin(drawing, oneByteCodes);
+    };
+    std::string twin;
+    try {
+        twin = twinOf(input);
+    } catch (const std::invalid_argument&) {
+        return 0;  // the other form cannot hold this drawing
+    }
+    test::writeBytes(folder / "in.dxf", twin);
+    try {
+        transformDrawing((folder / "out.dxf").string(), (folder / "in.dxf").string(), folder / "p.par", options);
+        require(refusal.empty(), "a twin carried where the drawing was refused");
+        std::string expected;
+        try {
+            expected = twinOf(carried);
+        } catch (const std::invalid_argument&) {
+            fault("a carried drawing that its twin's form cannot hold");
+        }
+        require(test::readBytes(folder / "out.dxf") == expected, "a twin carried otherwise");
+    } catch (const Failure& failure) {
+        checkMessage(failure);
+        require(!refusal.empty(), "a twin refused where the drawing was carried");
+    }
     return 0;
 }
