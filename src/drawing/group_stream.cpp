@@ -211,10 +211,13 @@ DrawingReader::DrawingReader(const std::string& path, bool fromStart) : window_(
         return;
     const std::string_view head = window_.head();
     if (head.starts_with(kSentinel)) {
-        // The first group, code 0, is one byte or two: its value "SECTION" follows.
+        // The first group is 0 SECTION, or a 999 comment: its code is one byte (0, or 255 then
+        // two for 999) and its text follows, or two bytes (0 0, or 231 3).
         if (head.size() < kSentinel.size() + 2)
             throw cutShort("θέση " + std::to_string(head.size()));
-        encoding_ = head[kSentinel.size() + 1] == 0 ? Encoding::Binary2 : Encoding::Binary1;
+        const auto first = static_cast<unsigned char>(head[kSentinel.size()]);
+        const auto second = static_cast<unsigned char>(head[kSentinel.size() + 1]);
+        encoding_ = first == 255 || (first == 0 && second != 0) ? Encoding::Binary1 : Encoding::Binary2;
         return;
     }
     if (head.starts_with("AutoCAD Binary DXF"))
