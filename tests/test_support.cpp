@@ -164,8 +164,11 @@ std::string textTwin(const std::string& binary)
     const std::string_view sentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
     if (binary.size() < sentinel.size() + 2 || binary.compare(0, sentinel.size(), sentinel) != 0)
         throw std::invalid_argument("not a binary drawing");
+    // Codes of one byte when the first code is 255 (then two), or when its first two bytes
+    // make no code that groups have.
     const auto first = static_cast<unsigned char>(binary[sentinel.size()]);
-    const bool twoByteCodes = !(first == 255 || (first == 0 && binary[sentinel.size() + 1] != 0));
+    const auto second = static_cast<unsigned char>(binary[sentinel.size() + 1]);
+    const bool twoByteCodes = !(first == 255 || (second != 0 && kindOf(first | second << 8) == Kind::None));
     std::size_t at = sentinel.size();
     const auto take = [&](std::size_t n) {
         if (binary.size() - at < n)

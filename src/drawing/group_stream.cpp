@@ -212,12 +212,15 @@ DrawingReader::DrawingReader(const std::string& path, bool fromStart) : window_(
     const std::string_view head = window_.head();
     if (head.starts_with(kSentinel)) {
         // The first group is 0 SECTION, or a 999 comment: its code is one byte (0, or 255 then
-        // two for 999) and its text follows, or two bytes (0 0, or 231 3).
+        // two for 999) and its text follows, or two bytes (0 0, or 231 3). Whatever else a
+        // drawing starts with, its code is read in two bytes when they make a code that groups
+        // have, else in one.
         if (head.size() < kSentinel.size() + 2)
             throw cutShort("θέση " + std::to_string(head.size()));
         const auto first = static_cast<unsigned char>(head[kSentinel.size()]);
         const auto second = static_cast<unsigned char>(head[kSentinel.size() + 1]);
-        encoding_ = first == 255 || (first == 0 && second != 0) ? Encoding::Binary1 : Encoding::Binary2;
+        const bool oneByte = first == 255 || (second != 0 && binaryKind(first | second << 8) == ValueKind::Unknown);
+        encoding_ = oneByte ? Encoding::Binary1 : Encoding::Binary2;
         return;
     }
     if (head.starts_with("AutoCAD Binary DXF"))

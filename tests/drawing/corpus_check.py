@@ -135,6 +135,10 @@ EZDXF_FAULTS = {
     ("SPLINE", "main", 44): "ezdxf leaves SPLINE's tolerances (43, 44) as they were",
     ("HELIX", "*", 43): "ezdxf leaves SPLINE's tolerances (43, 44) as they were",
     ("HELIX", "*", 44): "ezdxf leaves SPLINE's tolerances (43, 44) as they were",
+    ("MULTILEADER", "main", 10): "ezdxf leaves MULTILEADER's block scale (10) and rotation (43) as "
+                                 "they were when the leader has no block",
+    ("MULTILEADER", "main", 43): "ezdxf leaves MULTILEADER's block scale (10) and rotation (43) as "
+                                 "they were when the leader has no block",
     ("INSERT", "main", 44): "ezdxf leaves an INSERT's column and row spacing (44, 45) as they were",
     ("INSERT", "main", 45): "ezdxf leaves an INSERT's column and row spacing (44, 45) as they were",
 }
@@ -230,9 +234,9 @@ HAND = {
     "INSERT": {"main": {10: r("opos", 20, 30), 41: r("scale"), 42: r("scale"), 43: r("stay"),
                         44: r("len"), 45: r("len"), 50: r("ang")}},
     "DIMENSION": {"main": DIMENSION_RULES},
-    "ARC_DIMENSION": {"*": {**DIMENSION_RULES, 40: r("angr"), 41: r("angr"), 42: r("len"),
+    "ARC_DIMENSION": {"*": {**DIMENSION_RULES, 40: r("angr"), 41: r("angr"),
                             16: r("pos", 26, 36), 17: r("pos", 27, 37)}},
-    "LARGE_RADIAL_DIMENSION": {"*": {**DIMENSION_RULES, 40: r("stay"), 42: r("len")}},
+    "LARGE_RADIAL_DIMENSION": {"*": {**DIMENSION_RULES, 40: r("stay")}},
     "HATCH": HATCH_RULES,
     "MPOLYGON": HATCH_RULES,
     "MESH": {"main": {10: r("pos", 20, 30)}},
@@ -294,7 +298,8 @@ DEFAULTS = [
 # they stand for when absent.
 ADDABLE = {
     ("*", 50): 0.0, ("INSERT", 41): 1.0, ("INSERT", 42): 1.0, ("MTEXT", 11): 1.0,
-    ("MTEXT", 21): 0.0, ("MTEXT", 31): 0.0, ("LWPOLYLINE", 38): 0.0, ("HATCH", 30): 0.0,
+    ("MTEXT", 21): 0.0, ("MTEXT", 31): 0.0, ("TOLERANCE", 11): 1.0, ("TOLERANCE", 21): 0.0,
+    ("TOLERANCE", 31): 0.0, ("DIMENSION", 51): 0.0, ("LWPOLYLINE", 38): 0.0, ("HATCH", 30): 0.0,
     ("POLYLINE", 10): 0.0, ("POLYLINE", 20): 0.0, ("POLYLINE", 30): 0.0,
     ("ACAD_TABLE", 41): 1.0, ("ACAD_TABLE", 42): 1.0,
     **{(u, c): 1.0 for u in ("PDFUNDERLAY", "DWFUNDERLAY", "DGNUNDERLAY") for c in (41, 42)},
@@ -367,6 +372,17 @@ class Mapping:
                     @ Matrix44.translate(x1n, y1n, -dh))
         return (Matrix44.translate(-x1n, -y1n, dh) @ Matrix44.z_rotate(t) @ Matrix44.scale(1 / k, 1 / k, 1)
                 @ Matrix44.translate(x1, y1, 0))
+
+
+class OwnScale(Mapping):
+    """What a table's block takes: the table's scale in the block's own axes, nothing else (the
+    table's insertion point and direction carry the rest)."""
+
+    def __init__(self, mapping):
+        super().__init__([0.0, 0.0, 0.0, 0.0, mapping.k, 0.0, 0.0], False)
+
+    def matrix(self):
+        return Matrix44.scale(self.k, self.k, 1)
 
 
 def read_parameters(path):
@@ -517,10 +533,12 @@ def records_of(groups):
 
 
 def lay_out(records):
-    """Sections, blocks and each record's parent; the dimension blocks that model space names."""
+    """Sections, blocks and each record's parent; the blocks that model space's dimensions name
+    (drawn in world axes: they take the mapping), those that model space's tables name (drawn in
+    the table's own axes: they take its scale), and the names that other dimensions give."""
     section = table = block = None
     parent = None
-    model_dims, other_dims = {}, set()
+    model_dims, other_dims, model_tables = {}, set(), {}
     for rec in records:
         t = rec.type
         if t == "SECTION":
@@ -561,7 +579,9 @@ def lay_out(records):
                     model_dims.setdefault(name, []).append(rec)
                 else:
                     other_dims.add(name)
-    return model_dims, other_dims
+            if t == "ACAD_TABLE" and rec.find(2) and section == "ENTITIES" and not rec.paper:
+                model_tables.setdefault(rec.find(2).text().upper(), []).append(rec)
+    return model_dims, other_dims, model_tables
 
 
 def model_space(rec):
@@ -843,20 +863,22 @@ def flattened(layout):
 class Library:
     """ezdxf's model space and dimension blocks carried by a mapping, entity by entity."""
 
-    def __init__(self, doc, matrix, blocks):
+    def __init__(self, doc, matrix, blocks, scaled=None, scale=None):
+        """Model space and the `blocks` carried by `matrix`, the `scaled` blocks by `scale`."""
         self.doc = doc
         self.errors = {}  # id of an entity: why ezdxf could not carry it
         self.spaces = {}
-        spaces = {None: doc.modelspace()}
-        for name in blocks:
-            for b in doc.blocks:
-                if b.name.upper() == name:
-                    spaces[name] = b
-        for key, layout in spaces.items():
+        spaces = {None: (doc.modelspace(), matrix)}
+        for names, m in ((blocks, matrix), (scaled or (), scale)):
+            for name in names:
+                for b in doc.blocks:
+                    if b.name.upper() == name:
+                        spaces[name] = (b, m)
+        for key, (layout, m) in spaces.items():
             entities = list(flattened(layout))
             for e in layout:
                 try:
-                    e.transform(matrix)
+                    e.transform(m)
                 except Exception as error:
                     reason = f"ezdxf cannot carry {e.dxftype()}: {type(error).__name__} {error}".strip()
                     if isinstance(error, ZeroDivisionError) and e.dxf.get("thickness", None) == 0:
@@ -999,6 +1021,12 @@ def compare_entity(rec_o, rec_r, tags_still, tags_e, library_note, frame, ctx, m
     name = label(rec_o)
 
     # 1. The carried groups are the original's, with some added.
+    parts_o = parts_of(t, o)[0]
+    if "proxy" in parts_o and not any(p == "proxy" for p in parts_of(t, rr)[0]):
+        first = parts_o.index("proxy") - 1  # its size (92 or 160), then its 310 groups
+        out.wrong.append(f"{name}: its proxy graphics (groups {o[first].code} and 310 from line "
+                         f"{o[first].line}) are left out")
+        o = [g for n, g in enumerate(o) if n != first and parts_o[n] != "proxy"]
     pairs, i = [], 0
     for j, g in enumerate(rr):
         if i < len(o) and o[i].code == g.code:
@@ -1055,32 +1083,45 @@ def compare_entity(rec_o, rec_r, tags_still, tags_e, library_note, frame, ctx, m
         full_edges = {e for e, a in angles.items() if 50 in a and 51 in a and math.isclose(sweep(a[50], a[51]), 360.0)}
 
     # 3. Unit by unit: a point (x, y and maybe z) or one number.
-    j = 0
+    used = set()
     n = len(rr)
-    while j < n:
+    for j in range(n):
+        if j in used:
+            continue
         g = rr[j]
         part = parts[j]
         if part in ("proxy", "app") or not floating(g.code):
             if j in original and original[j].raw != g.raw:
                 out.wrong.append(f"{name} group {g.code} (line {original[j].line}): changed from "
                                  f"{original[j].shown()} to {g.shown()}")
-            j += 1
             continue
         rule = rule_for(t, part, g.code)
-        codes = [g.code]
+        follow = []
         if rule and rule[1]:
-            if j + 1 < n and rr[j + 1].code == rule[1]:
-                codes.append(rule[1])
-                if rule[2] and j + 2 < n and rr[j + 2].code == rule[2]:
-                    codes.append(rule[2])
+            follow = [rule[1]] + ([rule[2]] if rule[2] else [])
         elif rule is None and (10 <= g.code <= 18 or 110 <= g.code <= 112 or 210 <= g.code <= 213
-                               or 1010 <= g.code <= 1013) and j + 1 < n and rr[j + 1].code == g.code + 10:
-            codes.append(g.code + 10)
-            if j + 2 < n and rr[j + 2].code == g.code + 20:
-                codes.append(g.code + 20)
+                               or 1010 <= g.code <= 1013):
+            follow = [g.code + 10, g.code + 20]
+        idx, codes = [j], [g.code]
+        apart = False  # the old layout: the xs of all points first, then their ys, then their zs
+        for w, code in enumerate(follow):
+            q = idx[-1] + 1
+            if not apart and q < n and rr[q].code == code:
+                idx.append(q)
+                codes.append(code)
+                continue
+            if w == 0 or apart:
+                q = next((q for q in range(j + 1, n) if rr[q].code == g.code and parts[q] == part), n)
+                q = next((p for p in range(j + 1, q) if rr[p].code == code and parts[p] == part
+                          and p not in used), None)
+                if q is not None:
+                    apart = True
+                    idx.append(q)
+                    codes.append(code)
+                    continue
+            break
+        used.update(idx)
         width = len(codes)
-        idx = list(range(j, j + width))
-        j += width
 
         try:
             got = [rr[q].number() for q in idx]
@@ -1189,7 +1230,7 @@ def compare_entity(rec_o, rec_r, tags_still, tags_e, library_note, frame, ctx, m
             for pos in range(width):
                 if not close(a[pos], b[pos]):
                     out.wrong.append(f"{name} group {codes[pos]}{where(part)}: expected direction {show(list(b)[:width])}, "
-                                     f"got {show(list(a)[:width])} ({source[pos]})")
+                                     f"got {show(got)} (was {show(orig)}; {source[pos]})")
                     break
             continue
         for pos in range(width):
@@ -1241,7 +1282,7 @@ def check_left_out(t, rr, parts, frame, ctx, name, out):
         expected = hand(kind, [value], frame, {})[0]
         if not close(expected, value, kind):
             out.wrong.append(f"{name} group {code}: left out, so it stays {show(value)}; expected {show(expected)}")
-    if t == "MTEXT" and ("main", 11) not in present and ("main", 50) not in present:
+    if t in ("MTEXT", "TOLERANCE") and ("main", 11) not in present and ("main", 50) not in present:
         # without 11 and 50 its x axis is the world's, whatever its extrusion (as AutoCAD writes
         # it in the embedded object)
         expected = frame.m.direction((1, 0, 0))
@@ -1553,7 +1594,7 @@ def compare_drawing(original, carried, path, mapping, stayed, still):
     if original.tail != carried.tail:
         out.wrong.append("what follows EOF changed")
     rec_o, rec_r = records_of(original.groups), records_of(carried.groups)
-    model_dims, other_dims = lay_out(rec_o)
+    model_dims, other_dims, model_tables = lay_out(rec_o)
     lay_out(rec_r)
     if [r.type for r in rec_o] != [r.type for r in rec_r]:
         for a, b in zip(rec_o, rec_r):
@@ -1597,13 +1638,19 @@ def compare_drawing(original, carried, path, mapping, stayed, still):
         elif carried_dims:
             out.cannot.append(f"block {name}: named by dimensions that are carried and by others that stay")
 
+    scaled_blocks = set()
+    own_scale = OwnScale(mapping)
+    for name, tables in model_tables.items():
+        if all(not stays(table) for table in tables) and name not in moving_blocks:
+            scaled_blocks.add(name)
+
     doc, note = load_library_drawing(path)
     if note:
         out.notes.add(note)
     library = None
     if doc is not None:
         try:
-            library = Library(doc, mapping.matrix(), moving_blocks)
+            library = Library(doc, mapping.matrix(), moving_blocks, scaled_blocks, own_scale.matrix())
         except Exception as error:
             out.notes.add(f"ezdxf cannot carry the drawing ({type(error).__name__}: {error})")
     order = {}
@@ -1611,7 +1658,8 @@ def compare_drawing(original, carried, path, mapping, stayed, still):
         kind = a.kind
         if kind == "keep" and a.section in ("ENTITIES", "BLOCKS") and a.type not in ("SECTION", "BLOCK", "ENDBLK", "SEQEND"):
             space = a.block if a.section == "BLOCKS" else None
-            in_model = (a.section == "ENTITIES" and model_space(a)) or (space in moving_blocks and model_space(a))
+            in_model = (a.section == "ENTITIES" and model_space(a)) or (
+                space in moving_blocks | scaled_blocks and model_space(a))
             if in_model and not stays(a):
                 kind = "move"
         if kind == "header":
@@ -1620,6 +1668,7 @@ def compare_drawing(original, carried, path, mapping, stayed, still):
             check_active_view(a, b, mapping, out)
         elif kind == "move":
             space = a.block if a.section == "BLOCKS" else None
+            here = own_scale if space in scaled_blocks else mapping
             n = order.get((space, a.type), 0)
             order[(space, a.type)] = n + 1
             tags_e, tags_still, why = None, None, None
@@ -1632,19 +1681,21 @@ def compare_drawing(original, carried, path, mapping, stayed, still):
                     out.notes.add(f"{label(a)}: {why}")
                 if still is not None:
                     tags_still, _ = still.export(still.find(space, a, n))
-            frame, ctx = entity_context(a, mapping, doc)
+            frame, ctx = entity_context(a, here, doc)
             ctx["doc"] = doc
-            if frame.tilted and mapping.k != 1 and a.type not in ("LINE", "POINT", "SPLINE", "ELLIPSE", "MTEXT",
+            if frame.tilted and here.k != 1 and a.type not in ("LINE", "POINT", "SPLINE", "ELLIPSE", "MTEXT",
                                                                    "XLINE", "RAY", "LEADER", "TOLERANCE",
                                                                    "MLINE", "IMAGE", "WIPEOUT", "HELIX"):
                 out.wrong.append(f"{label(a)}: in a tilted plane, carried with scale k = {mapping.k0}: its plane "
                                  f"does not stay similar")
                 continue
-            compare_entity(a, b, tags_still, tags_e, why, frame, ctx, mapping, out)
+            compare_entity(a, b, tags_still, tags_e, why, frame, ctx, here, out)
         elif a.groups and b.groups and [g.raw for g in a.groups] != [g.raw for g in b.groups]:
             for g, h in zip(a.groups, b.groups):
                 if g.raw != h.raw:
-                    what = f"{a.type} {a.handle}".strip() if a.type else "the drawing"
+                    what = label(a) if a.type else "the drawing"
+                    if a.block:
+                        what += f" in block {a.block}"
                     out.wrong.append(f"{what} group {g.code} (line {g.line}): changed from {g.shown()} to "
                                      f"{h.shown()}; it stays")
                     break
@@ -1844,9 +1895,9 @@ def still_library(original, path):
     doc, _ = load_library_drawing(path)
     if doc is None:
         return None
-    model_dims, _ = lay_out(records_of(original.groups))
+    model_dims, _, model_tables = lay_out(records_of(original.groups))
     try:
-        return Library(doc, Matrix44(), set(model_dims))
+        return Library(doc, Matrix44(), set(model_dims) | set(model_tables))
     except Exception:  # ezdxf cannot carry the drawing at all: nothing to ask it
         return None
 
@@ -1950,6 +2001,7 @@ def kind_of(finding):
     """A finding without its entity's handle, line and numbers: findings of one kind once in a row."""
     text = re.sub(r"^(\S+) (\S+ )?\(line \d+\)", r"\1", finding)
     text = re.sub(r" ?\((no handle|line \d+)\)", "", text)
+    text = re.sub(r"line \d+", "line", text)
     return re.split(r": expected|: the sweep|: changed from|: left out|: its direction|: proxy graphics piece \d+ "
                     r"\(\w+\) group|, got", text)[0]
 
