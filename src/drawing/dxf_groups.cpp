@@ -23,7 +23,7 @@ constexpr GroupRule kRules[] = {
     {"LINE", Main, 210, Normal, 220, 230},
     {"POINT", Main, 10, Position, 20, 30},
     {"POINT", Main, 39, Stays},
-    {"POINT", Main, 50, AngleDegrees},  // the x axis of its display
+    {"POINT", Main, 50, OwnAngleDegrees},  // the x axis of its display
     {"POINT", Main, 210, Normal, 220, 230},
     {"3DFACE", Main, 10, Position, 20, 30},
     {"3DFACE", Main, 11, Position, 21, 31},
@@ -73,7 +73,7 @@ constexpr GroupRule kRules[] = {
     {"MTEXT", Main, 44, Stays},  // line spacing factor
     {"MTEXT", Main, 45, Stays},  // background box scale, of the text height
     {"MTEXT", Main, 46, Length},  // defined annotation height
-    {"MTEXT", Main, 50, AngleDegrees},  // degrees, as programs write it (the reference says radians)
+    {"MTEXT", Main, 50, OwnAngleDegrees},  // degrees, as programs write it (the reference says radians)
     {"MTEXT", Main, 210, Normal, 220, 230},
     {"MTEXT", MtextColumns, 48, Length},  // column width
     {"MTEXT", MtextColumns, 49, Length},  // column gutter
@@ -105,7 +105,7 @@ constexpr GroupRule kRules[] = {
     {"MULTILEADER", Main, 42, Length},  // arrowhead size
     {"MULTILEADER", Main, 43, AngleRadians},  // block content rotation
     {"MULTILEADER", Main, 44, Length},  // block attribute width
-    {"MULTILEADER", Main, 45, Stays},  // overall scale, as a dimension's
+    {"MULTILEADER", Main, 45, ScaleFactor},  // overall scale, of the sizes its style gives
     {"MULTILEADER", MleaderContext, 10, Position, 20, 30},  // content base point
     {"MULTILEADER", MleaderContext, 11, Normal, 21, 31},  // text normal
     {"MULTILEADER", MleaderContext, 12, Position, 22, 32},  // text location
@@ -115,7 +115,7 @@ constexpr GroupRule kRules[] = {
     {"MULTILEADER", MleaderContext, 16, ScaleFactor},  // block content scale in x, y and z
     {"MULTILEADER", MleaderContext, 26, ScaleFactor},
     {"MULTILEADER", MleaderContext, 36, Stays},
-    {"MULTILEADER", MleaderContext, 40, Stays},  // content scale (of annotation)
+    {"MULTILEADER", MleaderContext, 40, ScaleFactor},  // content scale
     {"MULTILEADER", MleaderContext, 41, Length},  // text height
     {"MULTILEADER", MleaderContext, 42, AngleRadians},  // text rotation
     {"MULTILEADER", MleaderContext, 43, Length},  // text width and defined height

@@ -21,6 +21,8 @@ enum class Move : std::uint8_t {
     ScaleFactor,     // a scale factor of a block in x or y: scaled
     AngleDegrees,    // an angle counter-clockwise in the entity's plane, in degrees: turned
     AngleRadians,    // the same in radians
+    OwnAngleDegrees, // an angle in the entity's own axes of an entity whose points are in the
+                     // world's (a point's display, a multi-line text's rotation)
     NegatedDegrees,  // the negative of such an angle, in degrees (dimension's horizontal direction)
     EndDegrees,      // the end angle of an arc whose start angle is met before it: turned as the
     NegatedEndDegrees,  // start is, so that a full circle (end = start + 360) stays one

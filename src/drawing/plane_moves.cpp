@@ -98,7 +98,8 @@ double PlaneMoves::number(Move move, const Frame& frame, double v) const
     case Move::Length:
     case Move::ScaleFactor: return v * k_;
     case Move::Measurement: return v >= 0 ? v * k_ : v;  // a negative number stands for none
-    case Move::AngleDegrees: return turned(v, degrees, 360);
+    case Move::AngleDegrees:
+    case Move::OwnAngleDegrees: return turned(v, degrees, 360);
     case Move::AngleRadians: return turned(v, tilted ? frame.turn : sign * psiRadians_, 2 * std::numbers::pi);
     case Move::NegatedDegrees: return turned(v, -degrees, 360);
     case Move::OcsElevation:

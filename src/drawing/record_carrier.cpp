@@ -15,7 +15,7 @@ const std::unordered_map<std::string_view, TypeRules>& rulesByType()
             rules.rules.push_back(&r);
             rules.named.set(r.code);
             rules.ownAxes = rules.ownAxes || r.move == Move::OcsPosition || r.move == Move::OcsDirection ||
-                            r.move == Move::OcsVector || r.move == Move::OcsElevation;
+                            r.move == Move::OcsVector || r.move == Move::OcsElevation || r.move == Move::OwnAngleDegrees;
         };
         for (const GroupRule& r : groupRules())
             if (r.type != "*")
@@ -658,7 +658,7 @@ std::size_t RecordCarrier::apply(Record& r, std::size_t i, const GroupRule& rule
         } else {
             value = moves().number(rule.move, frame, old);
         }
-        if (rule.move == Move::AngleDegrees || rule.move == Move::NegatedDegrees)
+        if (rule.move == Move::AngleDegrees || rule.move == Move::NegatedDegrees || rule.move == Move::OwnAngleDegrees)
             angleStart_ = {true, old, value};
         set(r, i, value, old, type);
         return i;

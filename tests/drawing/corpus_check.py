@@ -16,7 +16,8 @@ number of drawings checked at once (default: the processors).
 A drawing is counted right only with evidence for every number that moves; a refusal counts only
 when its reason is one the program is meant to refuse for (REFUSALS below) and holds for the
 drawing. Exit status 0 when no drawing is carried wrong, refused for a reason not named or left
-undecided; 1 otherwise; 2 on a usage error; 77 when the library is missing.
+undecided; 1 otherwise; 2 on a usage error; 77 when the library is missing, or the folder of
+drawings is not beside the project (and none is named).
 
 Run it with Debian's python3 (/usr/bin/python3), which has python3-ezdxf."""
 
@@ -1023,9 +1024,10 @@ def compare_entity(rec_o, rec_r, tags_still, tags_e, library_note, frame, ctx, m
     # 1. The carried groups are the original's, with some added.
     parts_o = parts_of(t, o)[0]
     if "proxy" in parts_o and not any(p == "proxy" for p in parts_of(t, rr)[0]):
+        # The rewriter leaves out the picture that an entity keeps for programs that do not know
+        # it (it would show the entity where it was): the rest must be carried right.
         first = parts_o.index("proxy") - 1  # its size (92 or 160), then its 310 groups
-        out.wrong.append(f"{name}: its proxy graphics (groups {o[first].code} and 310 from line "
-                         f"{o[first].line}) are left out")
+        out.fault("the rewriter leaves out an entity's proxy graphics, which would show it where it was")
         o = [g for n, g in enumerate(o) if n != first and parts_o[n] != "proxy"]
     pairs, i = [], 0
     for j, g in enumerate(rr):
@@ -2068,6 +2070,9 @@ def main():
     if not os.access(a.cli, os.X_OK):
         parser.error(f"{a.cli} is not a program")
     if not os.path.isdir(a.drawings):
+        if a.drawings == parser.get_default("drawings"):
+            print(f"no drawings to try: {a.drawings} is not there")
+            return 77
         parser.error(f"{a.drawings} is not a folder")
     names = sorted(n for n in os.listdir(a.drawings) if n.lower().endswith(".dxf"))
     if a.only:
@@ -2122,7 +2127,8 @@ def main():
           f"{counts.get('wrong', 0)} WRONG, {counts.get('unnamed', 0)} refused for a reason not named, "
           f"{counts.get('cannot', 0)} cannot tell; {a.seeds} seeds, {time.time() - started:.0f} s")
     if faults:
-        print("ezdxf faults where hand formulas decided:")
+        print("where ezdxf is not the yardstick (its faults, where the hand formulas decided, and the "
+              "rewriter's own choices):")
         for reason, c in sorted(faults.items(), key=lambda x: -x[1]):
             print(f"  {c:6d}  {reason}")
     if disagree:

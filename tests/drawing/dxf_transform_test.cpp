@@ -189,7 +189,7 @@ const DrawingCase kDrawings[] = {
          entities("0\nACAD_TABLE\n5\n82\n100\nAcDbEntity\n8\n0\n@- 160\n@- 3\n@- 310\n@- ABCDEF\n100\nAcDbBlockReference\n"
                   "2\n*T1\n@P 10 105 145 0\n100\nAcDbTable\n@D 11 1 0 0\n91\n2\n92\n2\n@L 141 11\n@L 141 9\n@L 142 152\n"
                   "@L 142 152\n171\n1\n301\nCELL_VALUE\n93\n2\n140\n12.5\n304\nACVALUE_END\n@L 140 4.5\n@S 145 0\n"
-                  "0\nMULTILEADER\n5\n83\n100\nAcDbEntity\n8\n0\n100\nAcDbMLeader\n270\n2\n300\nCONTEXT_DATA{\n@S 40 1\n"
+                  "0\nMULTILEADER\n5\n83\n100\nAcDbEntity\n8\n0\n100\nAcDbMLeader\n270\n2\n300\nCONTEXT_DATA{\n@L 40 1\n"
                   "@P 10 5 6 0\n@L 41 2.5\n@L 140 1\n@L 145 0.5\n@D 11 0 0 1\n@P 12 5 7 0\n@D 13 1 0 0\n@R 42 0\n"
                   "@L 43 10\n@D 14 0 0 1\n@P 15 -44 -19 0\n@L 16 2\n@L 26 2\n@S 36 2\n@R 46 0.17453292519943295\n"
                   "@M 47 1.969615506 -0.347296355 0 -44 0.347296355 1.969615506 0 -19 0 0 2 0 0 0 0 1\n"
