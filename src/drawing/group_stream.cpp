@@ -241,6 +241,35 @@ void DrawingReader::jump(LineStart at, std::uint64_t limit)
     setLimit(limit);
 }
 
+// The line at `at` (from the record's start): `contentEnd` is where its line end (LF or CR LF,
+// none at the end of the file) begins, and `at` moves past it. False at the end of the file.
+[[gnu::always_inline]] inline bool DrawingReader::readLine(std::size_t& at, std::size_t& contentEnd)
+{
+    std::size_t from = start_ + at;  // where the search for the LF goes on
+    while (true) {
+        const char* const data = window_.data();
+        const void* lf = findLineEnd(data + from, window_.size() - from);
+        if (lf) {
+            const std::size_t end = static_cast<const char*>(lf) - data;
+            contentEnd = end - start_;
+            if (end > start_ + at && data[end - 1] == '\r')
+                --contentEnd;
+            at = end + 1 - start_;
+            return true;
+        }
+        const std::size_t held = window_.size() - start_;
+        const bool read = window_.more(start_);
+        start_ = 0;
+        if (!read) {
+            if (at == window_.size())
+                return false;
+            contentEnd = at = window_.size();
+            return true;
+        }
+        from = held;
+    }
+}
+
 bool DrawingReader::next(Record& record)
 {
     if (ended_ || offset() >= limit_)
@@ -420,35 +449,6 @@ Failure DrawingReader::cutShort(const std::string& where) const
 {
     return Failure("Το σχέδιο " + inQuotes(name()) + " τελειώνει στη " + where +
                    " χωρίς την ομάδα EOF: είναι κομμένο ή δεν είναι DXF." + kNothingWritten);
-}
-
-// The line at `at` (from the record's start): `contentEnd` is where its line end (LF or CR LF,
-// none at the end of the file) begins, and `at` moves past it. False at the end of the file.
-bool DrawingReader::readLine(std::size_t& at, std::size_t& contentEnd)
-{
-    std::size_t from = start_ + at;  // where the search for the LF goes on
-    while (true) {
-        const char* const data = window_.data();
-        const void* lf = findLineEnd(data + from, window_.size() - from);
-        if (lf) {
-            const std::size_t end = static_cast<const char*>(lf) - data;
-            contentEnd = end - start_;
-            if (end > start_ + at && data[end - 1] == '\r')
-                --contentEnd;
-            at = end + 1 - start_;
-            return true;
-        }
-        const std::size_t held = window_.size() - start_;
-        const bool read = window_.more(start_);
-        start_ = 0;
-        if (!read) {
-            if (at == window_.size())
-                return false;
-            contentEnd = at = window_.size();
-            return true;
-        }
-        from = held;
-    }
 }
 
 }  // namespace tavrelo::dxf

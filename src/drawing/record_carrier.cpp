@@ -354,25 +354,33 @@ void RecordCarrier::entity(Record& r, std::string_view type)
 // with the entity left or refused, when they cannot be carried.
 bool RecordCarrier::frameOf(Record& r, std::string_view type, const TypeRules& rules, Frame& frame)
 {
+    // Its flags (70) and extrusion (210, 220, 230): the first of each, in one pass.
+    std::size_t at[4] = {0, 0, 0, 0};
+    for (std::size_t i = count_ - 1; i > 0; --i) {
+        const int c = r.groups[i].code;
+        if (c == 70)
+            at[3] = i;
+        else if (c == 210 || c == 220 || c == 230)
+            at[(c - 210) / 10] = i;
+    }
     long flags = 0;
-    if (!r.findWhole(70, flags))
-        throw notANumber(r, index(r, 70), type);
+    if (at[3] && !r.whole(at[3], flags))
+        throw notANumber(r, at[3], type);
     if (is(type, "VERTEX") && parent_.active) {
         frame = parent_.frame;
         frame.flags = flags;
         return true;
     }
-    double e[3] = {0, 0, 1};
-    bool found[3] = {false, false, false};
-    for (std::size_t i = 1; i < count_; ++i) {
-        const int c = r.groups[i].code;
-        if ((c == 210 || c == 220 || c == 230) && !found[(c - 210) / 10]) {
-            e[(c - 210) / 10] = number(r, i, type);
-            found[(c - 210) / 10] = true;
-        }
-    }
+    frame.axes = Frame::Axes::Plain;
+    frame.flags = flags;
+    if (!at[0] && !at[1] && !at[2])
+        return true;  // the world's own axes
     frame = {};
     frame.flags = flags;
+    double e[3] = {0, 0, 1};
+    for (int k = 0; k < 3; ++k)
+        if (at[k])
+            e[k] = number(r, at[k], type);
     if (e[0] == 0 && e[1] == 0 && e[2] == 0) {
         if (!rules.ownAxes)
             return true;  // a curve that lies in no plane of its own (a spline's normal of 0, 0, 0)
@@ -437,6 +445,7 @@ bool RecordCarrier::rewrite(Record& r, std::string_view type, const TypeRules& r
 {
     const TypeRules& extended = *extended_;
     const bool entity = modelSpace;
+    current_ = &rules;
     Part part = Part::Main, extendedPart = Part::Main;
     bool clockwise = false;
     int markers = 0;  // subclass markers met
@@ -539,6 +548,16 @@ std::size_t RecordCarrier::placeBlock(Record& r, std::size_t i, std::string_view
 // anchor.
 void RecordCarrier::addMissing(Record& r, std::string_view type, const TypeRules& rules, const Frame& frame)
 {
+    if (rules.missing.empty())
+        return;
+    // Where the entity's own part ends, found once for every group it may leave out.
+    const std::size_t end = endOfMain(r, rules);
+    const auto findInMain = [&](const Record& r, const TypeRules&, int code) -> std::optional<std::size_t> {
+        for (std::size_t i = 1; i <= end; ++i)
+            if (r.groups[i].code == code)
+                return i;
+        return std::nullopt;
+    };
     for (const MissingGroup* missing : rules.missing) {
         const MissingGroup& m = *missing;
         if (!holds(m.when, frame.flags, false) || findInMain(r, rules, m.code) ||
@@ -555,7 +574,7 @@ void RecordCarrier::addMissing(Record& r, std::string_view type, const TypeRules
         } else if (const auto anchor = findInMain(r, rules, m.before)) {
             at = *anchor - 1;
         } else {
-            at = endOfMain(r, rules);
+            at = end;
         }
         const GroupRule* rule = nullptr;
         for (const GroupRule* candidate : rules.rules)
@@ -590,25 +609,36 @@ void RecordCarrier::addMissing(Record& r, std::string_view type, const TypeRules
 // and before the first group that leads into another part.
 std::optional<std::size_t> RecordCarrier::findInMain(const Record& r, const TypeRules& rules, int code) const
 {
-    const std::size_t end = endOfMain(r, rules);
-    for (std::size_t i = 1; i <= end; ++i)
-        if (r.groups[i].code == code)
+    const bool parts = !rules.switches.empty();
+    for (std::size_t i = 1; i < count_; ++i) {
+        const int c = r.groups[i].code;
+        if (c == code)
             return i;
+        if (c >= 1000)
+            break;
+        if (parts && rules.names(c) && leavesMain(r, i, rules))
+            break;
+    }
     return std::nullopt;
+}
+
+// Whether group i leads the entity out of its own part.
+bool RecordCarrier::leavesMain(const Record& r, std::size_t i, const TypeRules& rules) const
+{
+    for (const PartSwitch* s : rules.switches)
+        if (s->code == r.groups[i].code && (s->from & bit(Part::Main)) && switches(r, i, *s, rules.type))
+            return true;
+    return false;
 }
 
 // The last group of the entity's own part.
 std::size_t RecordCarrier::endOfMain(const Record& r, const TypeRules& rules) const
 {
+    const bool parts = !rules.switches.empty();
     for (std::size_t i = 1; i < count_; ++i) {
         const int code = r.groups[i].code;
-        if (code >= 1000)
+        if (code >= 1000 || (parts && rules.names(code) && leavesMain(r, i, rules)))
             return i - 1;
-        if (!rules.names(code))
-            continue;
-        for (const PartSwitch* s : rules.switches)
-            if (s->code == code && (s->from & bit(Part::Main)) && switches(r, i, *s, rules.type))
-                return i - 1;
     }
     return count_ - 1;
 }
@@ -689,7 +719,7 @@ std::size_t RecordCarrier::apply(Record& r, std::size_t i, const GroupRule& rule
     if (hasZ)
         set(r, iz, v[2], old[2], type);
     // A point written without its z stands at 0, which the height shift moves.
-    if (!hasZ && rule.z != 0 && position && rule.code < 1000 && v[2] != 0 && !findInMain(r, *rulesOf(type), rule.z))
+    if (!hasZ && rule.z != 0 && position && rule.code < 1000 && v[2] != 0 && !findInMain(r, *current_, rule.z))
         insert(r, iy, rule.z, v[2], type);
     return adjacent ? (hasZ ? iz : iy) : i;
 }
@@ -713,7 +743,7 @@ double RecordCarrier::number(const Record& r, std::size_t i, std::string_view ty
 }
 
 // The group at `i`, which read `old`, is to hold `value`.
-void RecordCarrier::set(Record& r, std::size_t i, double value, double old, std::string_view type)
+inline void RecordCarrier::set(Record& r, std::size_t i, double value, double old, std::string_view type)
 {
     if (!std::isfinite(value))
         throw outOfRange(r, i, type);

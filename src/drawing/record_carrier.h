@@ -97,6 +97,7 @@ private:
     void addMissing(Record& r, std::string_view type, const TypeRules& rules, const Frame& frame);
     std::optional<std::size_t> findInMain(const Record& r, const TypeRules& rules, int code) const;
     std::size_t endOfMain(const Record& r, const TypeRules& rules) const;
+    bool leavesMain(const Record& r, std::size_t i, const TypeRules& rules) const;
     void insert(Record& r, std::size_t after, int code, double value, std::string_view type);
     bool clockwiseEdge(const Record& r, std::size_t i, std::string_view type) const;
     std::size_t apply(Record& r, std::size_t i, const GroupRule& rule, const Frame& frame, std::string_view type,
@@ -120,6 +121,7 @@ private:
     const std::string name_;
 
     const TypeRules* const extended_ = rulesOf("");
+    const TypeRules* current_ = nullptr;  // the rules of the record being carried
     struct KnownType {
         std::string type;
         const TypeRules* rules = nullptr;
