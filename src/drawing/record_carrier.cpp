@@ -494,11 +494,15 @@ bool RecordCarrier::rewrite(Record& r, std::string_view type, const TypeRules& r
         }
         if (found->move == Move::Stays)
             continue;
-        if (found->move == Move::Axis && moves().k() != 1 && !vertical(r, i, type)) {
+        if ((found->move == Move::Axis || found->move == Move::Normal) && moves().k() != 1 && !vertical(r, i, type)) {
+            // A helix about a leaning axis, or a plane that leans (an extrusion met in the frame
+            // already, or the normal of a part): x and y would scale, z not.
             stay(r, type,
-                 "έχει άξονα που δεν είναι κατακόρυφος (ομάδα " + std::to_string(code) +
-                     "): με κλίμακα διαφορετική από 1 δεν μένει όμοια, γιατί τα x και y αλλάζουν κλίμακα και το z όχι. "
-                     "Μεταφέρεται ακριβώς με παραμέτρους χωρίς κλίμακα (κλίμακα 1)");
+                 (found->move == Move::Axis ? "έχει άξονα που δεν είναι κατακόρυφος (ομάδα "
+                                            : "βρίσκεται σε κεκλιμένο επίπεδο (ομάδα ") +
+                     std::to_string(code) +
+                     "), που με κλίμακα διαφορετική από 1 δεν μένει όμοιο, γιατί τα x και y αλλάζουν κλίμακα και το z "
+                     "όχι. Μεταφέρεται ακριβώς με παραμέτρους χωρίς κλίμακα (κλίμακα 1)");
             return false;
         }
         i = found->move == Move::Matrix ? placeBlock(r, i, type) : apply(r, i, *found, frame, type, modelSpace);
@@ -517,10 +521,15 @@ bool RecordCarrier::unnamed(Record& r, std::size_t i, std::string_view type)
     return false;
 }
 
-// Whether the direction at `i` (x, then y) is vertical: its x and y are 0.
+// Whether the direction at `i` (x, y, then z) is vertical: its x and y are 0, but for the
+// rounding of a direction computed by its writer (as the frame of an extrusion allows).
 bool RecordCarrier::vertical(const Record& r, std::size_t i, std::string_view type) const
 {
-    return number(r, i, type) == 0 && i + 1 < count_ && number(r, i + 1, type) == 0;
+    const double x = number(r, i, type);
+    const double y = i + 1 < count_ ? number(r, i + 1, type) : 0;
+    const double z = i + 2 < count_ && r.groups[i + 2].code == r.groups[i].code + 20 ? number(r, i + 2, type) : 0;
+    const double tiny = 1e-12 * std::sqrt(x * x + y * y + z * z);
+    return std::abs(x) <= tiny && std::abs(y) <= tiny;
 }
 
 // The 16 groups from `i` on, a 4 x 4 matrix by rows that places a block in the world, carried:
