@@ -245,6 +245,7 @@ void RecordCarrier::header(Record& r)
                     i = setCoordinates(r, i, *rule, corner, box.hasZ, variable);
                 }
             } else {
+                current_ = rules;
                 i = apply(r, i, *rule, Frame{}, variable, false);
             }
             break;

@@ -151,6 +151,8 @@ EZDXF_FAULTS = {
 #   elevpt  an entity's own point (0, 0, elevation): x and y stay, z is an elevation
 #   elev  an elevation in the entity's own axes
 #   dir / odir  a direction in world / own axes: turned (only where it points counts)
+#   ldir  the direction of a line in space: that of the carried vector (x and y scale, z does not,
+#         so one that climbs points more or less steeply)
 #   vec / ovec  a vector that carries a length: turned and scaled
 #   len   a length, scale  a scale factor of a block: scaled
 #   ang / angr  an angle in the entity's plane (degrees / radians): turned
@@ -176,7 +178,7 @@ DIMENSION_RULES = {10: r("pos", 20, 30), 11: r("opos", 21, 31), 12: r("ovec", 22
                    13: r("pos", 23, 33), 14: r("pos", 24, 34), 15: r("pos", 25, 35),
                    16: r("opos", 26, 36), 17: r("pos", 27, 37), 40: r("len"), 41: r("stay"),
                    42: r("measure"), 50: r("ang"), 51: r("nang"), 52: r("stay"), 53: r("stay")}
-SPLINE_RULES = {**points("pos", 10, 11), **points("dir", 12, 13), 40: r("stay"), 41: r("stay"),
+SPLINE_RULES = {**points("pos", 10, 11), **points("ldir", 12, 13), 40: r("stay"), 41: r("stay"),
                 42: r("stay"), 43: r("len"), 44: r("len")}
 HATCH_RULES = {
     "main": {10: r("elevpt", 20, 30)},
@@ -201,8 +203,8 @@ HAND = {
     "ELLIPSE": {"main": {10: r("pos", 20, 30), 11: r("vec", 21, 31), 40: r("stay"), 41: r("stay"),
                          42: r("stay")}},
     "SPLINE": {"main": SPLINE_RULES},
-    "XLINE": {"main": {10: r("pos", 20, 30), 11: r("dir", 21, 31)}},
-    "RAY": {"main": {10: r("pos", 20, 30), 11: r("dir", 21, 31)}},
+    "XLINE": {"main": {10: r("pos", 20, 30), 11: r("ldir", 21, 31)}},
+    "RAY": {"main": {10: r("pos", 20, 30), 11: r("ldir", 21, 31)}},
     "MTEXT": {
         "main": {10: r("pos", 20, 30), 11: r("dir", 21, 31), 40: r("len"), 41: r("len"),
                  42: r("len"), 43: r("len"), 44: r("stay"), 45: r("stay"), 46: r("len"),
@@ -792,6 +794,8 @@ def hand(kind, values, frame, ctx):
         if two:
             v[2] = frame.elevation
         out = list(frame.own_point(v))
+    elif kind == "ldir":
+        out = list(m.vector(v))
     elif kind == "dir":
         out = list(m.direction(v))
     elif kind == "vec":
@@ -1169,7 +1173,7 @@ def compare_entity(rec_o, rec_r, tags_still, tags_e, library_note, frame, ctx, m
             known = [pos for pos in range(width) if idx[pos] in original]
             if back is None or len(back) < len(known):
                 misread = True
-            elif kind in ("dir", "odir"):
+            elif kind in ("dir", "odir", "ldir"):
                 misread = not all(close(p, q) for p, q in zip(unit_vector([back[pos] for pos in known]),
                                                                    unit_vector([orig[pos] for pos in known])))
             else:
@@ -1187,7 +1191,7 @@ def compare_entity(rec_o, rec_r, tags_still, tags_e, library_note, frame, ctx, m
         if lib_values is not None and hand_values is not None and not (
                 fault_for(t, part, codes[0]) or entity_fault(t, codes[0], ctx_here, idx[0] in index_o)):
             # where both answer, they agree: else either the table or ezdxf is wrong (ezdxf decides)
-            if kind in ("dir", "odir"):
+            if kind in ("dir", "odir", "ldir"):
                 agree = all(close(p, q) for p, q in zip(unit_vector(lib_values), unit_vector(hand_values)))
             else:
                 angle = kind if kind in ("ang", "nang", "angr", "arcang") else None
@@ -1226,7 +1230,7 @@ def compare_entity(rec_o, rec_r, tags_still, tags_e, library_note, frame, ctx, m
                     out.cannot.append(f"{name} group {code} in {part}: changed, {lib}; {why}")
                 source.append(None)
 
-        direction = kind in ("dir", "odir") or (kind is None and g.code in (210, 211, 1013))
+        direction = kind in ("dir", "odir", "ldir") or (kind is None and g.code in (210, 211, 1013))
         if direction and all(e is not None for e in expected):
             a, b = unit_vector(got), unit_vector(expected)
             for pos in range(width):
@@ -1710,14 +1714,17 @@ def compare_drawing(original, carried, path, mapping, stayed, still):
 # Refusals
 
 
-REFUSED_ENTITY = re.compile(r"«([^»]*)» \(handle «([^»]*)», γραμμή (\d+)\)")
+# A binary drawing has no lines: its messages name the byte where the entity starts ("θέση"), and
+# the entity is then found by its handle.
+REFUSED_ENTITY = re.compile(r"«([^»]*)» \(handle «([^»]*)», (γραμμή|θέση) (\d+)\)")
 LINE_NUMBER = re.compile(r"γραμμή (\d+)")
 
 
 def refusal(message, original, mapping):
     """(name, sound, detail) of a refusal message."""
     m = REFUSED_ENTITY.search(message)
-    entity_type, handle, line = (m.group(1), m.group(2), int(m.group(3))) if m else (None, None, None)
+    entity_type, handle, line = (m.group(1), m.group(2), int(m.group(4)) if m.group(3) == "γραμμή" else None
+                                 ) if m else (None, None, None)
     line_any = LINE_NUMBER.search(message)
     line_any = int(line_any.group(1)) if line_any else None
     for name, sound, types, phrases, check in REFUSALS:
@@ -1742,21 +1749,26 @@ def record_at(original, line):
     return None
 
 
+def entity_named(original, entity_type, handle, line):
+    rec = record_at(original, line) if line else None
+    if rec is None or rec.type != entity_type:
+        rec = next((r for r in records_of(original.groups) if r.handle and r.handle == (handle or "").upper()
+                    and r.type == entity_type), None)
+    return rec
+
+
 def refusal_holds(check, original, entity_type, handle, line, line_any, mapping):
     if check == "entity":
-        rec = record_at(original, line) if line else None
-        if rec is None or rec.type != entity_type:
-            rec = next((r for r in records_of(original.groups) if r.handle and r.handle == (handle or "").upper()
-                        and r.type == entity_type), None)
+        rec = entity_named(original, entity_type, handle, line)
         if rec is None:
             return False, f"the drawing has no «{entity_type}» at line {line} nor with handle {handle}"
         return True, ""
     if check == "tilted":
         if mapping.k == 1:
             return False, "k = 1: a tilted plane is carried exactly"
-        rec = record_at(original, line) if line else None
+        rec = entity_named(original, entity_type, handle, line) if entity_type else record_at(original, line or 0)
         if rec is None:
-            return False, f"line {line} does not start an entity"
+            return False, f"line {line} does not start an entity, nor does handle {handle}"
         e = [0.0, 0.0, 1.0]
         for g in rec.groups:
             if g.code in (210, 220, 230):

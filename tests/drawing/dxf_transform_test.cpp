@@ -207,6 +207,7 @@ const DrawingCase kDrawings[] = {
               "0\nDIMENSION\n5\n64\n@P 10 1 2 0\n70\n32\n@P 13 1 2 0\n@P 14 3 4 0\n@+A 50 0\n")},
     {"header, active view, dimension with its block, what stays", false,
      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSBASE\n@P 10 1 2 3\n9\n$UCSXDIR\n@D 10 1 0 0\n"
+     "9\n$UCSORG\n@P 10 4 5\n@+Z 30 0\n"
      "9\n$PINSBASE\n10\n1\n20\n2\n30\n3\n0\nENDSEC\n"
      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nVPORT\n0\nVPORT\n2\n*Active\n10\n0\n20\n0\n@P 12 1500 2500\n@L 40 300\n41\n1.5\n"
      "0\nVPORT\n2\nOther\n12\n1\n22\n2\n40\n3\n0\nENDTAB\n0\nENDSEC\n"
