@@ -705,10 +705,12 @@ std::size_t RecordCarrier::apply(Record& r, std::size_t i, const GroupRule& rule
     }
     // Two or three coordinates: the y follows the x, and the z the y; drawings of the first
     // releases write the x of every point first, then the y of every point, then the z.
+    // A header holds one variable after another, each point whole in its place.
+    const bool header = !type.empty() && type.front() == '$';
     std::size_t iy = i + 1, iz = i + 2;
     const bool adjacent = iy < count_ && r.groups[iy].code == rule.y;
     if (!adjacent) {
-        iy = following(r, i, rule.y, rule.code);
+        iy = header ? 0 : following(r, i, rule.y, rule.code);
         if (iy == 0)
             throw Failure("Στη " + r.where(i) + " του σχεδίου " + inQuotes(name_) + " η συντεταγμένη x (κωδικός " +
                           std::to_string(rule.code) + ") " + of(r, type) + " δεν ακολουθείται από την y (κωδικός " +
@@ -729,7 +731,7 @@ std::size_t RecordCarrier::apply(Record& r, std::size_t i, const GroupRule& rule
     if (hasZ)
         set(r, iz, v[2], old[2], type);
     // A point written without its z stands at 0, which the height shift moves.
-    if (!hasZ && rule.z != 0 && position && rule.code < 1000 && v[2] != 0 && !findInMain(r, *current_, rule.z))
+    if (!hasZ && rule.z != 0 && position && rule.code < 1000 && v[2] != 0 && (header || !findInMain(r, *current_, rule.z)))
         insert(r, iy, rule.z, v[2], type);
     return adjacent ? (hasZ ? iz : iy) : i;
 }

@@ -1,15 +1,15 @@
 """Random drawings as CAD programs hold them, for the rewriter's yardstick (corpus_check.py): for
 every DXF version ezdxf writes, one drawing of random entities of every kind the version has, in a
-local survey system, written once as text DXF and once as binary DXF.
+local survey system, as text DXF and as binary DXF.
 
     random_drawings.py FOLDER [--seed N]
 
-Writes FOLDER/random_R12.dxf, FOLDER/random_R12_bin.dxf, ... FOLDER/random_R2018_bin.dxf and a
-line per drawing with what it holds and what the library could not make. One seed, the same
-files. Exit status 77 when the library is missing. Run it with Debian's python3
-(/usr/bin/python3), which has python3-ezdxf."""
+Writes FOLDER/random_R12.dxf, FOLDER/random_R12_bin.dxf, ... random_R2018_bin.dxf (one seed, the
+same files) and a line for each with what it holds and what the library could not make. Run it
+with Debian's python3 (/usr/bin/python3), which has python3-ezdxf; exit status 77 without it."""
 
 import argparse
+import collections
 import math
 import os
 import random
@@ -107,28 +107,29 @@ def blocks(s):
                                                         "row_count": 2, "column_spacing": 5, "row_spacing": 4})
 
 
+DIMENSIONS = {  # what each kind is made of: a point a, one b near it, a centre c
+    "linear": lambda m, a, b, c, s: m.add_linear_dim(base=(a + b) / 2 + (5, 8), p1=a, p2=b, angle=s.angle()),
+    "aligned": lambda m, a, b, c, s: m.add_aligned_dim(p1=a, p2=b, distance=6),
+    "radius": lambda m, a, b, c, s: m.add_radius_dim(center=c, radius=12, angle=s.angle()),
+    "diameter": lambda m, a, b, c, s: m.add_diameter_dim(center=c, radius=12, angle=s.angle()),
+    "angular": lambda m, a, b, c, s: m.add_angular_dim_3p(base=c + (10, 12), center=c, p1=a, p2=b),
+    "ordinate x": lambda m, a, b, c, s: m.add_ordinate_x_dim(feature_location=a, offset=(0, 8), origin=c),
+    "ordinate y": lambda m, a, b, c, s: m.add_ordinate_y_dim(feature_location=a, offset=(8, 0), origin=c),
+    "arc": lambda m, a, b, c, s: m.add_arc_dim_3p(base=c + (18, 18), center=c, p1=c + (15, 0), p2=c + (0, 15)),
+}
+
+
 def dimension(kind):
     def make(s):
-        msp, a, b, c = s.msp, s.xy(), s.xy(), s.xy()
-        made = {"linear": lambda: msp.add_linear_dim(base=(a + b) / 2 + (5, 8), p1=a, p2=b, angle=s.angle()),
-                "aligned": lambda: msp.add_aligned_dim(p1=a, p2=b, distance=6),
-                "radius": lambda: msp.add_radius_dim(center=c, radius=12, angle=s.angle()),
-                "diameter": lambda: msp.add_diameter_dim(center=c, radius=12, angle=s.angle()),
-                "angular": lambda: msp.add_angular_dim_3p(base=c + (10, 12), center=c, p1=c + (20, 0),
-                                                          p2=c + (0, 20)),
-                "ordinate x": lambda: msp.add_ordinate_x_dim(feature_location=c + (3, 4), offset=(0, 8), origin=c),
-                "ordinate y": lambda: msp.add_ordinate_y_dim(feature_location=c + (3, 4), offset=(8, 0), origin=c),
-                "arc": lambda: msp.add_arc_dim_3p(base=c + (18, 18), center=c, p1=c + (15, 0), p2=c + (0, 15)),
-                }[kind]()
-        made.render()
+        a, c = s.xy(), s.xy()
+        DIMENSIONS[kind](s.msp, a, a + (s.rng.uniform(10, 60), s.rng.uniform(-60, 60)), c, s).render()
     return make
 
 
 def mtexts(s):
     s.msp.add_mtext("Σημείο\\Pστάσης", dxfattribs={"insert": s.xyz(), "char_height": 2, "rotation": s.angle()})
-    s.msp.add_mtext("ΑΓΡΟΤΕΜΑΧΙΟ 1043", dxfattribs={
-        "insert": s.xyz(), "char_height": 3, "width": 40, "attachment_point": 5,
-        "text_direction": Vec3.from_deg_angle(s.angle())})
+    s.msp.add_mtext("ΑΓΡΟΤΕΜΑΧΙΟ 1043", dxfattribs={"insert": s.xyz(), "char_height": 3, "width": 40,
+                                                  "text_direction": Vec3.from_deg_angle(s.angle())})
     s.msp.add_mtext("κάτοπτρο", dxfattribs={"insert": s.xyz(), "extrusion": MIRRORED, "char_height": 2})
 
 
@@ -274,9 +275,7 @@ def main():
         doc, left_out = drawing(version, a.seed)
         doc.saveas(os.path.join(a.folder, f"random_{version}.dxf"))
         doc.saveas(os.path.join(a.folder, f"random_{version}_bin.dxf"), fmt="bin")
-        counts = {}
-        for e in doc.modelspace():
-            counts[e.dxftype()] = counts.get(e.dxftype(), 0) + 1
+        counts = collections.Counter(e.dxftype() for e in doc.modelspace())
         print(f"random_{version}: " + ", ".join(f"{t} {n}" for t, n in sorted(counts.items()))
               + ("; left out: " + ", ".join(left_out) if left_out else ""))
     return 0
