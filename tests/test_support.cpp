@@ -66,9 +66,9 @@ Kind kindOf(int code)
         return Kind::Real;
     if (in(60, 79) || in(170, 179) || in(270, 289) || in(370, 389) || in(400, 409) || in(1060, 1070))
         return Kind::Int16;
-    if (in(90, 99) || in(420, 429) || in(440, 449) || code == 1071)
+    if (in(90, 99) || in(420, 429) || in(440, 459) || code == 1071)
         return Kind::Int32;
-    if (in(160, 169) || in(450, 459))
+    if (in(160, 169))
         return Kind::Int64;
     if (in(290, 299))
         return Kind::Flag;

@@ -99,9 +99,9 @@ ValueKind binaryKind(int code)
         return ValueKind::Int16;
     if (in(290, 299))
         return ValueKind::Int8;  // flags
-    if (in(90, 99) || in(420, 429) || in(440, 449) || code == 1071)
-        return ValueKind::Int32;
-    if (in(160, 169) || in(450, 459))
+    if (in(90, 99) || in(420, 429) || in(440, 459) || code == 1071)
+        return ValueKind::Int32;  // 450 to 459 are longs: 32 bits
+    if (in(160, 169))
         return ValueKind::Int64;
     return ValueKind::Unknown;
 }

@@ -81,8 +81,8 @@ def plain_entities(s):
         ring = s.ring(5, e)
         msp.add_polyline2d(s.bulged(ring), format="xyseb", close=e == PLAIN,
                            dxfattribs={"elevation": (0, 0, ring[0].z), **a})
-    msp.add_trace([s.xyz() for _ in range(4)])
-    msp.add_3dface([s.xyz() for _ in range(4)])
+    msp.add_trace(s.ring(4, r=5))
+    msp.add_3dface([p + (0, 0, rng.uniform(-2, 2)) for p in s.ring(4, r=10)])
     msp.add_polyline3d([s.xyz(50) for _ in range(5)])
     face, ring = msp.add_polyface(), s.ring(4, r=10)
     face.append_face(ring[:3])
