@@ -65,7 +65,9 @@ public:
             long whole = 0;
             if (record_.binary() && record_.whole(at_ - 1, whole))
                 return static_cast<double>(whole);
-            fail(at_ - 1, "ο αριθμός " + inQuotes(std::string(trimmed(record_.value(at_ - 1)))) + " δεν διαβάζεται");
+            fail(at_ - 1, "ο αριθμός " +
+                              inQuotes(record_.binary() ? "άπειρο ή NaN" : std::string(trimmed(record_.value(at_ - 1)))) +
+                              " δεν διαβάζεται");
         }
         return x;
     }

@@ -12,6 +12,7 @@
 #include "text/number_form.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -129,7 +130,7 @@ struct Record {
         for (int k = 7; k >= 0; --k)
             bits = bits << 8 | static_cast<unsigned char>(bytes[g.valueBegin + k]);
         x = std::bit_cast<double>(bits);
-        return true;
+        return std::isfinite(x);  // an infinity or a NaN is no number, as in a text drawing
     }
     // Group i as a whole number: false when it does not read as one.
     bool whole(std::size_t i, long& v) const;

@@ -779,9 +779,13 @@ std::string RecordCarrier::of(const Record& r, std::string_view type) const
 Failure RecordCarrier::notANumber(const Record& r, std::size_t i, std::string_view type) const
 {
     const Group& g = r.groups[i];
+    // A binary drawing's number that is no number is an infinity or a NaN; its bytes are not text.
+    std::string value(r.value(g));
+    if (r.binary())
+        value = g.valueEnd - g.valueBegin == 8 ? "άπειρο ή NaN" : "όχι αριθμός " + std::to_string(g.valueEnd - g.valueBegin) + " bytes";
     return Failure("Η " + r.where(i, true) + " του σχεδίου " + inQuotes(name_) + " (κωδικός ομάδας " +
-                   std::to_string(g.code) + " " + of(r, type) + ") δεν είναι αριθμός: " +
-                   inQuotes(std::string(r.value(g))) + "." + kNothingWritten);
+                   std::to_string(g.code) + " " + of(r, type) + ") δεν είναι αριθμός: " + inQuotes(value) + "." +
+                   kNothingWritten);
 }
 
 Failure RecordCarrier::outOfRange(const Record& r, std::size_t i, std::string_view type) const

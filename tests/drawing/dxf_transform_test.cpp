@@ -432,8 +432,11 @@ TEST(DrawingTransform, ABinaryDrawingIsCarriedAsItsTextTwin)
     const std::string binary = test::binaryTwin(entities("0\nLINE\n5\n9A\n10\n1\n20\n2\n"));
     std::string unknown = binary;
     unknown[binary.find("LINE") + 5] = '\xC8';  // code 200 in place of 5
+    std::string nan = binary;  // the x of the line: a NaN
+    nan.replace(binary.find("9A") + 5, 8, std::string("\0\0\0\0\0\0\xF8\x7F", 8));
     for (const auto& [drawing, says] : {std::pair{binary.substr(0, binary.size() - 20), "χωρίς την ομάδα EOF"},
-                                        std::pair{unknown, "κωδικός ομάδας 200"}}) {
+                                        std::pair{unknown, "κωδικός ομάδας 200"},
+                                        std::pair{nan, "δεν είναι αριθμός: «άπειρο ή NaN»"}}) {
         try {
             run.carry(drawing);
             ADD_FAILURE() << says << ": carried";
