@@ -14,7 +14,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev
           qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-qpa-plugins libgl-dev
           fonts-dejavu-core fonts-liberation fonts-gfs-neohellenic
-          libcli11-dev nlohmann-json3-dev
+          libcli11-dev nlohmann-json3-dev libproj-dev proj-data
           xvfb xdotool poppler-utils python3-ezdxf)
 package_tools=(dpkg-dev file desktop-file-utils appstream lintian)
 windows_tools=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
