@@ -170,6 +170,8 @@ void convertGeoPoints(const std::string& inputPath, GeoSystem from, GeoSystem to
             throw Failure(recordName(point.record, point.Pn, inputPath) + ": το σημείο δεν μεταφέρεται από το " +
                           nameOf(from) + " στο " + nameOf(to) + ". Δεν γράφτηκε κανένα αρχείο.");
         carried.Pn = point.Pn;
+        carried.a = point.a;
+        carried.b = point.b;
         carried.h = point.h;
         carried.D = point.D;
         each(carried);

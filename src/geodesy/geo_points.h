@@ -39,6 +39,7 @@ void readGeoPoints(const std::string& path, const GeoConversion& conversion,
 // A point carried into the target system, in full (before any rounding).
 struct ConvertedPoint {
     std::string Pn;  // Windows-1253 bytes
+    double a = 0.0, b = 0.0;  // where it was, in the source system
     double x = 0.0, y = 0.0;
     std::optional<double> h;
     std::string D;

@@ -96,17 +96,20 @@ std::string routeOf(GeoSystem from, GeoSystem to)
     return route;
 }
 
-std::string accuracyNote(GeoSystem from, GeoSystem to)
+std::string accuracyFigure(GeoSystem from, GeoSystem to)
 {
-    const double metres = accuracyMetres(from, to);
-    const std::string heights = " Τα υψόμετρα μένουν όπως ήταν (χωρίς γεωειδές).";
-    if (metres == 0.0)
-        return "Μόνο η προβολή, στο ίδιο σύστημα αναφοράς: χωρίς σφάλμα μετασχηματισμού." + heights;
-    // "περίπου 1 m", "περίπου 1.7 m": a tenth of a metre is as finely as it is known.
-    std::string figure = fixedDecimalForm(std::round(metres * 10) / 10, 1);
+    std::string figure = fixedDecimalForm(std::round(accuracyMetres(from, to) * 10) / 10, 1);
     if (figure.size() > 2 && figure.compare(figure.size() - 2, 2, ".0") == 0)
         figure.resize(figure.size() - 2);
-    return "Ακρίβεια περίπου " + figure +
+    return figure;
+}
+
+std::string accuracyNote(GeoSystem from, GeoSystem to)
+{
+    const std::string heights = " Τα υψόμετρα μένουν όπως ήταν (χωρίς γεωειδές).";
+    if (accuracyMetres(from, to) == 0.0)
+        return "Μόνο η προβολή, στο ίδιο σύστημα αναφοράς: χωρίς σφάλμα μετασχηματισμού." + heights;
+    return "Ακρίβεια περίπου " + accuracyFigure(from, to) +
            " m: για έλεγχο σε χάρτη και για εύρεση σημείων, όχι για όρια ιδιοκτησιών." + heights;
 }
 

@@ -47,6 +47,9 @@ int decimalsOf(GeoSystem system);
 //   HTRS07 ↔ TM07     the projection alone: exact
 double accuracyMetres(GeoSystem from, GeoSystem to);
 
+// That figure as a surveyor reads it: to the tenth of a metre, as finely as it is known ("1", "1.7").
+std::string accuracyFigure(GeoSystem from, GeoSystem to);
+
 // The steps of the way from `from` to `to`, in Greek, e.g. "WGS84 σε ΕΓΣΑ87: EPSG:1272 (τρεις
 // μεταθέσεις, 1 m)".
 std::string routeOf(GeoSystem from, GeoSystem to);
