@@ -9,6 +9,8 @@
 #   scripts/install-deps.sh windows  also the MinGW-w64 cross compiler, GoogleTest's sources,
 #                                    NSIS, zip and Wine, for the Windows build and its tests
 #                                    (scripts/windows/), and what building Qt for Windows needs
+#   scripts/install-deps.sh proj     the same and the host tools that building PROJ for Windows
+#                                    from its sources needs (SQLite's amalgamation, proj.db)
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev
@@ -23,6 +25,7 @@ case "${1:-}" in
     package) packages+=("${package_tools[@]}") ;;
     checks) packages+=(clang libclang-rt-14-dev llvm "${package_tools[@]}") ;;
     windows) packages+=("${windows_tools[@]}") ;;
+    proj) packages+=("${windows_tools[@]}" gcc make tcl sqlite3) ;;
 esac
 
 missing=()

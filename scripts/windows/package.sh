@@ -19,6 +19,8 @@ cp examples/survey.txt examples/survey_common_points.txt examples/survey.dxf exa
     examples/old_plan_common_points.txt "$stage/examples/"
 # Texts for Windows: CR LF line ends.
 sed 's/$/\r/' packaging/copyright > "$stage/copyright.txt"
+# PROJ's licence and copyright, as Debian gives them for the source it was built from.
+sed 's/$/\r/' /usr/share/doc/libproj25/copyright > "$stage/copyright-PROJ.txt"
 sed 's/$/\r/' README.md > "$stage/README.txt"
 
 # What the uninstaller removes: exactly the files and folders staged, deepest first.
