@@ -145,12 +145,15 @@ TEST_F(MapCheckScreens, TheDrawingScreensButtonMapsTheCarriedDrawing)
     EXPECT_TRUE(fs::exists(folder / "plan.kml"));
 }
 
-// Points of a GNSS receiver in WGS84, one of them far out of its place.
-const std::string kGnss = "G1,37.958857594,23.717116404,150.25,Βάση\r\nG2,37.9590,23.7175,,Πάσσαλος\r\n";
-
 TEST_F(MapCheckScreens, TheGnssScreenFromTheHelpCarriesListsAndSavesAsTheCore)
 {
-    writeBytes(folder / "gnss.txt", utf8ToWindows1253(kGnss));
+    // The example's GNSS points where a surveyor keeps a job: "Εργασίες" in the home folder (one
+    // of the test's own), as the screen and its picture show it.
+    const fs::path jobs = folder / "home" / pathFromUtf8("Εργασίες");
+    fs::create_directories(jobs);
+    fs::copy_file(TAVRELO_EXAMPLES "/gnss_points.txt", jobs / "gnss_points.txt");
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(utf8Path(folder / "home")));
     Dialog* help = showScreen<Dialog>();
     const QRect gnss = control<QWidget>(help, "gnssButton")->geometry();
     EXPECT_GT(gnss.left(), control<QWidget>(help, "Command1")->geometry().right());
@@ -166,26 +169,27 @@ TEST_F(MapCheckScreens, TheGnssScreenFromTheHelpCarriesListsAndSavesAsTheCore)
     EXPECT_FALSE(save->isEnabled());
     EXPECT_TRUE(control<QLabel>(screen, "accuracyLabel")->text().contains(QStringLiteral("όχι για όρια ιδιοκτησιών")));
 
-    answers.push_back(folder / "gnss.txt");
+    answers.push_back(jobs / "gnss_points.txt");
     click(control<QPushButton>(screen, "pointsFileButton"));
     ASSERT_EQ(errorMessage(), QString());
-    ASSERT_EQ(table->rowCount(), 2);
+    ASSERT_EQ(table->rowCount(), 5);
     std::vector<ConvertedPoint> core;
-    convertGeoPoints((folder / "gnss.txt").string(), GeoSystem::Wgs84, GeoSystem::Egsa87,
+    convertGeoPoints(utf8Path(jobs / "gnss_points.txt"), GeoSystem::Wgs84, GeoSystem::Egsa87,
                      [&](const ConvertedPoint& p) { core.push_back(p); });
-    for (int row = 0; row < 2; ++row) {
+    for (int row = 0; row < 5; ++row) {
         EXPECT_EQ(table->item(row, 4)->text().toStdString(), roundedForm(core[row].x, 3));
         EXPECT_EQ(table->item(row, 5)->text().toStdString(), roundedForm(core[row].y, 3));
     }
-    EXPECT_EQ(table->item(1, 6)->text(), QStringLiteral("Πάσσαλος"));
-    screen->resize(860, 420);
+    EXPECT_EQ(table->item(0, 6)->text(), QStringLiteral("Σ1 με GNSS"));
+    screen->resize(860, 400);
     saveScreenshot(screen, QStringLiteral("GnssScreen"));
+    qputenv("HOME", home);
 
     answers.push_back(folder / "gnss_egsa87.txt");
     click(save);
     ASSERT_EQ(errorMessage(), QString());
-    EXPECT_TRUE(questions.back().suggestedName.endsWith(QStringLiteral("/gnss_egsa87.txt")));
-    writeGeoResult((folder / "core.txt").string(), (folder / "gnss.txt").string(), GeoSystem::Wgs84, GeoSystem::Egsa87);
+    EXPECT_TRUE(questions.back().suggestedName.endsWith(QStringLiteral("/gnss_points_egsa87.txt")));
+    writeGeoResult((folder / "core.txt").string(), utf8Path(jobs / "gnss_points.txt"), GeoSystem::Wgs84, GeoSystem::Egsa87);
     EXPECT_EQ(readBytes(folder / "gnss_egsa87.txt"), readBytes(folder / "core.txt"));
 
     // The same file said to be in TM07: told, nothing listed, nothing to save; said rightly
@@ -196,7 +200,7 @@ TEST_F(MapCheckScreens, TheGnssScreenFromTheHelpCarriesListsAndSavesAsTheCore)
     EXPECT_EQ(table->rowCount(), 0);
     EXPECT_FALSE(save->isEnabled());
     from->setCurrentIndex(from->findText(QStringLiteral("WGS84 (γεωγραφικές φ, λ)")));
-    EXPECT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->rowCount(), 5);
     EXPECT_TRUE(save->isEnabled());
 }
 
