@@ -47,6 +47,7 @@ click "$save" 80 228       # Cancel
 gone "Αποθήκευση ώς....."
 click "$menu" 584 320      # Βοήθεια
 help=$(window "Βοήθεια")
+sleep 2
 click "$help" 236 328      # Σημεία GNSS…
 gnss=$(window "Σημεία GNSS σε άλλο σύστημα αναφοράς")
 sleep 2

@@ -204,9 +204,8 @@ std::string outsideGreeceHint(GeoSystem system, double a, double b)
     const GeoSystem other = system == GeoSystem::Egsa87 ? GeoSystem::Tm07 : GeoSystem::Egsa87;
     if (inGreece(other, a, b))
         return std::string("Οι συντεταγμένες μοιάζουν με του ") + nameOf(other) + ".";
-    for (GeoSystem geographic : {GeoSystem::Wgs84})
-        if (inGreece(geographic, a, b))
-            return "Οι συντεταγμένες μοιάζουν με γεωγραφικές (φ, λ σε μοίρες), όχι με μέτρα.";
+    if (inGreece(GeoSystem::Wgs84, a, b))
+        return "Οι συντεταγμένες μοιάζουν με γεωγραφικές (φ, λ σε μοίρες), όχι με μέτρα.";
     if (std::abs(a) < 200000 && std::abs(b) < 200000)
         return "Μήπως το αρχείο είναι ακόμη σε τοπικό σύστημα;";
     return {};

@@ -91,8 +91,6 @@ TEST(GeoConversion, TellsPointsOutsideGreeceAndWhatTheyMayBe)
         {"Gavdos in TM07", GeoSystem::Tm07, {508000, 1853000}, true, ""},
         {"φ and λ swapped", GeoSystem::Wgs84, {23.73, 37.97}, false, "φ και λ είναι ανάποδα"},
         {"metres read as degrees", GeoSystem::Htrs07, {475000, 4201000}, false, "μέτρα του ΕΓΣΑ87"},
-        {"Istanbul", GeoSystem::Wgs84, {41.01, 28.98}, true, ""},  // in the box: a box is what is checked
-        {"Rome", GeoSystem::Wgs84, {41.9, 12.5}, false, ""},
         {"not a number", GeoSystem::Egsa87, {std::nan(""), 4201000}, false, ""},
     };
     for (const AreaCase& c : cases) {

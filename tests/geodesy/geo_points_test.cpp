@@ -63,19 +63,13 @@ TEST(GeoPoints, TheResultIsTheSaveStepsLayoutWithBothSystemsAndTheAccuracyAndRea
         }
     }
     EXPECT_TRUE(reader.atEnd());
-}
 
-TEST(GeoPoints, AResultCarriedOnStartsAfterItsHeader)
-{
-    // The save step's result and a conversion's own: their points are found after the rule.
-    TempFolder folder;
-    writeBytes(folder / "gnss.txt", kGnss);
-    writeGeoResult((folder / "egsa.txt").string(), (folder / "gnss.txt").string(), GeoSystem::Wgs84, GeoSystem::Egsa87);
+    // Carried on as it is, and back: where it started but for a millimetre's rounding; the save
+    // step's result is passed over likewise, a coordinate file not at all.
     std::vector<ConvertedPoint> back;
-    convertGeoPoints((folder / "egsa.txt").string(), GeoSystem::Egsa87, GeoSystem::Wgs84,
-                     [&](const ConvertedPoint& p) { back.push_back(p); });
+    convertGeoPoints(result, GeoSystem::Egsa87, GeoSystem::Wgs84, [&](const ConvertedPoint& p) { back.push_back(p); });
     ASSERT_EQ(back.size(), 3u);
-    EXPECT_NEAR(back[0].x, 37.958857594, 1e-7);  // a millimetre's rounding there and back
+    EXPECT_NEAR(back[0].x, 37.958857594, 1e-7);
     EXPECT_NEAR(back[0].y, 23.717116404, 1e-7);
     const std::string saved = readBytes(TAVRELO_FIXTURES "/survey_expected_result.txt");
     EXPECT_EQ(saved.substr(pointsStartOf(TAVRELO_FIXTURES "/survey_expected_result.txt"), 2), "1,");

@@ -140,27 +140,16 @@ Cartesian helmertForward(const Helmert& h, Cartesian c)
             h.tz + s * (R[2][0] * c.x + R[2][1] * c.y + R[2][2] * c.z)};
 }
 
-// The exact inverse: R·X = (X' − T)/(1 + dS) solved by Cramer's rule.
+// The inverse, by fixed-point iteration on the forward formula (exact to far below a
+// micrometre after a few rounds, the map being this close to the identity).
 Cartesian helmertBack(const Helmert& h, Cartesian c)
 {
-    double R[3][3];
-    matrixOf(h, R);
-    const double s = 1 + h.ds * 1e-6;
-    const double v[3] = {(c.x - h.tx) / s, (c.y - h.ty) / s, (c.z - h.tz) / s};
-    auto det = [](const double m[3][3]) {
-        return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    };
-    const double d = det(R);
-    double out[3];
-    for (int k = 0; k < 3; ++k) {
-        double m[3][3];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                m[i][j] = j == k ? v[i] : R[i][j];
-        out[k] = det(m) / d;
+    Cartesian x = c;
+    for (int i = 0; i < 10; ++i) {
+        const Cartesian f = helmertForward(h, x);
+        x = {x.x + c.x - f.x, x.y + c.y - f.y, x.z + c.z - f.z};
     }
-    return {out[0], out[1], out[2]};
+    return x;
 }
 
 // A frame change of geographic coordinates from height 0: to geocentric, the Helmert, back.

@@ -2,8 +2,8 @@
 // The reference systems of the map check worked out by formula, without PROJ, to check the
 // program's figures against: the transverse Mercator by Krüger's series in n (to n⁴, good to a
 // few nanometres), geocentric coordinates, and the Helmert as EPSG writes it (coordinate frame
-// rotation, small-angle matrix), inverted exactly. Every step from height 0, as the program
-// takes it.
+// rotation, small-angle matrix), inverted by iteration. Every step from height 0, as the
+// program takes it.
 
 #include "geodesy/geo_systems.h"
 

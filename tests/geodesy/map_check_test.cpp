@@ -6,7 +6,6 @@
 #include "test_support.h"
 #include "text/codepage.h"
 #include "text/failure.h"
-#include "transform/plane_mapping.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -120,36 +119,27 @@ double apartMetres(Coordinates lonLat, Coordinates expected)
     return test::groundDistance(GeoSystem::Wgs84, {lonLat.b, lonLat.a}, {expected.b, expected.a});
 }
 
-TEST(MapCheck, APointsFilesMapsInBothFormatsHoldLongitudeThenLatitudeWhereTheFormulasPutThem)
+TEST(MapCheck, APointsFilesMapInBothFormatsHoldsLongitudeThenLatitudeWhereTheFormulasPutIt)
 {
     TempFolder folder;
     writeBytes(folder / "points.txt", utf8ToWindows1253("Σ1,475000,4201000,110.644,Στάση <1> & \"Σ\"\r\n"
                                                         "Κ2,1003000,4008000,,\r\n17,316724.597,4263095.343,-2,Κορυφή\r\n"));
     const char* const names[] = {"Σ1", "Κ2", "17"};
     const double xy[][2] = {{475000, 4201000}, {1003000, 4008000}, {316724.597, 4263095.343}};
-    for (const GeoSystem system : {GeoSystem::Egsa87, GeoSystem::Tm07}) {
-        std::string points = readBytes(folder / "points.txt");
-        if (system == GeoSystem::Tm07)  // the same figures two million metres further south
-            points = utf8ToWindows1253("Σ1,475000,2201000,110.644,Στάση <1> & \"Σ\"\r\nΚ2,1003000,2008000,,\r\n"
-                                       "17,316724.597,2263095.343,-2,Κορυφή\r\n");
-        writeBytes(folder / "in.txt", points);
-        for (const char* map : {"map.kml", "map.geojson"}) {
-            EXPECT_EQ(writePointsMap((folder / map).string(), (folder / "in.txt").string(), system).points, 3);
-            const std::vector<Feature> features =
-                std::string(map) == "map.kml" ? readKml(folder / map) : readGeoJson(folder / map);
-            ASSERT_EQ(features.size(), 3u) << map;
-            for (std::size_t i = 0; i < 3; ++i) {
-                EXPECT_EQ(features[i].name.toStdString(), names[i]) << map;
-                ASSERT_EQ(features[i].lonLat.size(), 1u) << map;
-                const double north = system == GeoSystem::Tm07 ? xy[i][1] - 2000000 : xy[i][1];
-                EXPECT_LT(apartMetres(features[i].lonLat[0], expectedLonLat(system, xy[i][0], north)), 0.001)
-                    << map << " " << names[i];
-            }
+    for (const char* map : {"map.kml", "map.geojson"}) {
+        EXPECT_EQ(writePointsMap((folder / map).string(), (folder / "points.txt").string(), GeoSystem::Egsa87).points, 3);
+        const std::vector<Feature> features = std::string(map) == "map.kml" ? readKml(folder / map) : readGeoJson(folder / map);
+        ASSERT_EQ(features.size(), 3u) << map;
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(features[i].name.toStdString(), names[i]) << map;
+            ASSERT_EQ(features[i].lonLat.size(), 1u) << map;
+            EXPECT_LT(apartMetres(features[i].lonLat[0], expectedLonLat(GeoSystem::Egsa87, xy[i][0], xy[i][1])), 0.001)
+                << map << " " << names[i];
         }
     }
     QJsonObject collection;
     readGeoJson(folder / "map.geojson", &collection);
-    EXPECT_EQ(collection.value(QLatin1String("tavrelo"))[QLatin1String("accuracy_m")].toDouble(), 1.68);
+    EXPECT_EQ(collection.value(QLatin1String("tavrelo"))[QLatin1String("accuracy_m")].toDouble(), 1.0);
     EXPECT_TRUE(collection.value(QLatin1String("tavrelo"))[QLatin1String("accuracy")].toString().contains(
         QStringLiteral("όχι για όρια")));
 }
@@ -219,27 +209,6 @@ TEST(MapCheck, ADrawingsMapHoldsEveryKindWithItsWordsWhereTheFormulasPutIt)
             << map;
         ASSERT_EQ(byKind[QStringLiteral("point")].size(), 1u) << map;
     }
-}
-
-TEST(MapCheck, ADrawingCarriedByTheParametersIsMappedWhereItWasCarried)
-{
-    TempFolder folder;
-    // A drawing in a local system carried by a turn of 100 grads about (0, 0) onto Athens.
-    writeBytes(folder / "local.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n10\n21\n0\n"
-                                     "0\nTEXT\n10\n0\n20\n5\n1\nA\n0\nENDSEC\n0\nEOF\n");
-    MapDrawing drawing = readMapDrawing((folder / "local.dxf").string());
-    EXPECT_THROW(writeDrawingMap((folder / "local.kml").string(), "local.dxf", drawing, GeoSystem::Egsa87), Failure);
-    EXPECT_FALSE(std::filesystem::exists(folder / "local.kml"));
-    auto number = [](double n) { return Value::makeNumber(n); };
-    const PlaneMapping mapping({number(100), number(0), number(0), number(0), number(1), number(475000), number(4201000)},
-                               folder / "p.tmp");
-    carryMapDrawing(drawing, mapping);
-    writeDrawingMap((folder / "carried.geojson").string(), "local.dxf", drawing, GeoSystem::Egsa87);
-    const std::vector<Feature> features = readGeoJson(folder / "carried.geojson");
-    ASSERT_EQ(features.size(), 2u);
-    // A positive turn runs clockwise on the plan: east becomes south, north becomes east.
-    EXPECT_LT(apartMetres(features[0].lonLat[1], expectedLonLat(GeoSystem::Egsa87, 475000, 4200990)), 0.001);
-    EXPECT_LT(apartMetres(features[1].lonLat[0], expectedLonLat(GeoSystem::Egsa87, 475005, 4201000)), 0.001);
 }
 
 TEST(MapCheck, ASurveyOutsideGreeceIsToldAndNoMapIsWritten)

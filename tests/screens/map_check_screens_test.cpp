@@ -125,7 +125,7 @@ TEST_F(MapCheckScreens, TheDrawingScreensButtonMapsTheCarriedDrawing)
     click(map);
     ASSERT_EQ(errorMessage(), QString());
     // Before it is saved, beside the drawing under the name the save offers.
-    const fs::path kml = folder / pathFromUtf8("survey_μετασχ.kml");
+    const fs::path kml = folder.path() / pathFromUtf8("survey_μετασχ.kml");
     ASSERT_EQ(opened, QStringList({QString::fromStdString(utf8Path(kml))}));
     MapDrawing drawing = readMapDrawing((folder / "survey.dxf").string());
     const PlaneMapping mapping(readParameterFile(handoff.parameterFile()), handoff.parameterFile());
