@@ -48,10 +48,13 @@ gone "Αποθήκευση ώς....."
 click "$menu" 584 320      # Βοήθεια
 help=$(window "Βοήθεια")
 sleep 2
-click "$help" 236 328      # Σημεία GNSS…
+# Wine draws the help's title bar inside its window: the button lies that much lower.
+click "$help" 236 340      # Σημεία GNSS…
 gnss=$(window "Σημεία GNSS σε άλλο σύστημα αναφοράς")
 sleep 2
 shot gnss-points
+click "$gnss" 48 537       # Cancel, at the foot of the screen's 860 × 560
+gone "Σημεία GNSS σε άλλο σύστημα αναφοράς"
 
 exit_program
 echo "whole road under Wine: splash, menu, file, common points, save, the map check's screens and exit all worked; screenshots in $shots"

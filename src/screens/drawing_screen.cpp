@@ -14,6 +14,7 @@
 #include "ui_drawing_screen.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -296,7 +297,7 @@ void DrawingScreen::mapButton_Click()
         const QFileInfo drawing(QString::fromStdString(drawingPath_));
         map = (drawing.absolutePath() + QLatin1Char('/') + drawing.completeBaseName() + QStringLiteral("_μετασχ.dxf")).toStdString();
     }
-    map = kmlBeside(map);
+    map = QDir::toNativeSeparators(QString::fromStdString(kmlBeside(map))).toStdString();
     {
         const WaitCursor wait;
         const std::filesystem::path parameters = handoffFiles().parameterFile();
