@@ -210,7 +210,7 @@ long writeGeoResult(const std::string& resultPath, const std::string& inputPath,
     line("");
     line(" Αρχείο εισόδου :" + inputPath);
     line(" Μετασχηματισμός: " + routeOf(from, to));
-    line(" " + accuracyNote(from, to));
+    line(std::string(" ").append(accuracyNote(from, to)));
     line(std::string(" Στρογγύλευση   : ") + (isGeographic(to) ? "μοίρες σε 9 δεκαδικά" : "μέτρα σε 3 δεκαδικά"));
     line(kRule);
     line("");

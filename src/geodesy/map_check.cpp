@@ -120,8 +120,13 @@ public:
     {
         std::string text = "<Placemark><styleUrl>#line</styleUrl>" + extendedData(properties) +
                            "<LineString><tessellate>1</tessellate><coordinates>";
-        for (std::size_t i = 0; i < along.size(); ++i)
-            text += (i ? " " : "") + degrees(along[i].lon) + "," + degrees(along[i].lat);
+        for (std::size_t i = 0; i < along.size(); ++i) {
+            if (i)
+                text += ' ';
+            text += degrees(along[i].lon);
+            text += ',';
+            text += degrees(along[i].lat);
+        }
         text += "</coordinates></LineString></Placemark>\n";
         write(text);
     }
@@ -197,7 +202,12 @@ public:
     void end() override { write("\n]}\n"); }
 
 private:
-    static std::string position(LonLat at) { return "[" + degrees(at.lon) + ", " + degrees(at.lat) + "]"; }
+    static std::string position(LonLat at)
+    {
+        std::string text(1, '[');
+        text.append(degrees(at.lon)).append(", ").append(degrees(at.lat)).push_back(']');
+        return text;
+    }
     void feature(const std::vector<Property>& properties, const std::string& geometry)
     {
         std::string text = first_ ? "\n" : ",\n";
