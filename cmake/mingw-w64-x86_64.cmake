@@ -4,7 +4,8 @@
 #
 # Qt for Windows is taken from TAVRELO_QT_WINDOWS (a variable or the environment), else from
 # ../shared/qt6-mingw beside the project when it is there, else from ~/.cache/tavrelo/qt6-mingw,
-# where scripts/windows/build-qt.sh builds it. The host's moc, rcc and uic (Debian's
+# where scripts/windows/build-qt.sh builds it; PROJ for Windows likewise from
+# TAVRELO_PROJ_WINDOWS or ~/.cache/tavrelo/proj-9.1.1-mingw64 (scripts/windows/build-proj.sh). The host's moc, rcc and uic (Debian's
 # qt6-base-dev-tools, the same Qt version) do the code generation.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -22,8 +23,19 @@ if(NOT TAVRELO_QT_WINDOWS)
   endif()
 endif()
 set(TAVRELO_QT_WINDOWS "${TAVRELO_QT_WINDOWS}" CACHE PATH "Qt 6 built for Windows (MinGW-w64)")
-# Test projects that CMake builds while it looks at the compiler see the same Qt.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TAVRELO_QT_WINDOWS)
+# PROJ for Windows, from TAVRELO_PROJ_WINDOWS (a variable or the environment), else from the cache
+# where scripts/windows/build-proj.sh unpacks or builds it.
+if(NOT TAVRELO_PROJ_WINDOWS)
+  if(DEFINED ENV{TAVRELO_PROJ_WINDOWS} AND NOT "$ENV{TAVRELO_PROJ_WINDOWS}" STREQUAL "")
+    set(TAVRELO_PROJ_WINDOWS "$ENV{TAVRELO_PROJ_WINDOWS}")
+  else()
+    set(TAVRELO_PROJ_WINDOWS "$ENV{HOME}/.cache/tavrelo/proj-9.1.1-mingw64")
+  endif()
+endif()
+set(TAVRELO_PROJ_WINDOWS "${TAVRELO_PROJ_WINDOWS}" CACHE PATH "PROJ built for Windows (MinGW-w64)")
+set(PROJ_DIR "${TAVRELO_PROJ_WINDOWS}/lib/cmake/proj")
+# Test projects that CMake builds while it looks at the compiler see the same Qt and PROJ.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TAVRELO_QT_WINDOWS TAVRELO_PROJ_WINDOWS)
 
 # Target headers, libraries and CMake packages come only from the MinGW sysroot and Qt for
 # Windows, never from the host's /usr where the Linux Qt lives; programs are host programs.

@@ -9,12 +9,14 @@
 #   scripts/install-deps.sh windows  also the MinGW-w64 cross compiler, GoogleTest's sources,
 #                                    NSIS, zip and Wine, for the Windows build and its tests
 #                                    (scripts/windows/), and what building Qt for Windows needs
+#   scripts/install-deps.sh proj     the same and the host tools that building PROJ for Windows
+#                                    from its sources needs (SQLite's amalgamation, proj.db)
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev
           qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-qpa-plugins libgl-dev
           fonts-dejavu-core fonts-liberation fonts-gfs-neohellenic
-          libcli11-dev nlohmann-json3-dev
+          libcli11-dev nlohmann-json3-dev libproj-dev proj-data
           xvfb xdotool poppler-utils python3-ezdxf)
 package_tools=(dpkg-dev file desktop-file-utils appstream lintian)
 windows_tools=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
@@ -23,6 +25,7 @@ case "${1:-}" in
     package) packages+=("${package_tools[@]}") ;;
     checks) packages+=(clang libclang-rt-14-dev llvm "${package_tools[@]}") ;;
     windows) packages+=("${windows_tools[@]}") ;;
+    proj) packages+=("${windows_tools[@]}" gcc make tcl sqlite3) ;;
 esac
 
 missing=()

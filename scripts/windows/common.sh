@@ -12,24 +12,34 @@ qt_windows() {
     else echo "$HOME/.cache/tavrelo/qt6-mingw"; fi
 }
 
+# PROJ for Windows: $TAVRELO_PROJ_WINDOWS, or the cache build-proj.sh fills (from
+# ../shared/proj-mingw's prebuilt copy when it is there).
+proj_windows() {
+    echo "${TAVRELO_PROJ_WINDOWS:-$HOME/.cache/tavrelo/proj-9.1.1-mingw64}"
+}
+
 # Configures (once) and builds the given targets, or all.
 build_windows() {
     bash scripts/install-deps.sh windows
     bash scripts/windows/build-qt.sh
+    bash scripts/windows/build-proj.sh
     if [[ ! -f "$BUILD_DIR/build.ninja" ]]; then
         cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-              -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTAVRELO_QT_WINDOWS="$(qt_windows)"
+              -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTAVRELO_QT_WINDOWS="$(qt_windows)" \
+              -DTAVRELO_PROJ_WINDOWS="$(proj_windows)"
     fi
     if (($#)); then cmake --build "$BUILD_DIR" -j 2 --target "$@"
     else cmake --build "$BUILD_DIR" -j 2; fi
 }
 
-# Puts beside the programs in folder $1 every DLL they import from Qt or MinGW, found by
-# walking the imports of each program and DLL in turn, and the plugins Qt loads by name.
-# A DLL found in neither place is one of Windows' own.
+# Puts beside the programs in folder $1 every DLL they import from Qt, PROJ or MinGW, found by
+# walking the imports of each program and DLL in turn, the plugins Qt loads by name, and PROJ's
+# database, proj.db, where the programs look for it. A DLL found in none of these places is one
+# of Windows' own.
 deploy_dlls() {
-    local dest=$1 qt; qt=$(qt_windows)
+    local dest=$1 qt proj; qt=$(qt_windows); proj=$(proj_windows)
     mkdir -p "$dest/platforms" "$dest/styles"
+    cp -u "$proj/share/proj/proj.db" "$dest/"
     cp -u "$qt/plugins/platforms/qwindows.dll" "$qt/plugins/platforms/qoffscreen.dll" "$dest/platforms/"
     cp -u "$qt/plugins/styles/qwindowsvistastyle.dll" "$dest/styles/"
     local -a queue=("$dest"/*.exe "$dest"/platforms/*.dll "$dest"/styles/*.dll)
@@ -42,14 +52,14 @@ deploy_dlls() {
             [[ -n "${seen[$key]:-}" ]] && continue
             seen[$key]=1
             local dir found=
-            for dir in "$qt/bin" "${MINGW_RUNTIME_DIRS[@]}"; do
+            for dir in "$qt/bin" "$proj/bin" "${MINGW_RUNTIME_DIRS[@]}"; do
                 [[ -f "$dir/$name" ]] && { found=$dir/$name; break; }
             done
             [[ -z "$found" ]] && continue
             if [[ ! -f "$dest/$name" || "$found" -nt "$dest/$name" ]]; then
                 cp "$found" "$dest/$name"
                 # Debian ships the MinGW runtime with its symbols: 23 MB of libstdc++ alone.
-                [[ "$found" != "$qt/bin/"* ]] && $TRIPLET-strip --strip-unneeded "$dest/$name"
+                [[ "$found" != "$qt/bin/"* && "$found" != "$proj/bin/"* ]] && $TRIPLET-strip --strip-unneeded "$dest/$name"
             fi
             queue+=("$dest/$name")
         done

@@ -16,9 +16,11 @@ cp "$BUILD_DIR/tavrelo.exe" "$BUILD_DIR/tavrelo-cli.exe" "$stage/"
 $TRIPLET-strip --strip-unneeded "$stage/tavrelo.exe" "$stage/tavrelo-cli.exe"
 deploy_dlls "$stage"
 cp examples/survey.txt examples/survey_common_points.txt examples/survey.dxf examples/old_plan.txt \
-    examples/old_plan_common_points.txt "$stage/examples/"
+    examples/old_plan_common_points.txt examples/gnss_points.txt "$stage/examples/"
 # Texts for Windows: CR LF line ends.
 sed 's/$/\r/' packaging/copyright > "$stage/copyright.txt"
+# PROJ's licence and copyright, as Debian gives them for the source it was built from.
+sed 's/$/\r/' /usr/share/doc/libproj25/copyright > "$stage/copyright-PROJ.txt"
 sed 's/$/\r/' README.md > "$stage/README.txt"
 
 # What the uninstaller removes: exactly the files and folders staged, deepest first.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole road through the Windows program under Wine, in an X server of its own, driven with
 # keyboard and mouse as tests/e2e/whole_road.sh drives the Linux one: splash, menu, choose the
-# example survey, common points, compute, O.K., save, exit. Screenshots of each screen land in
+# example survey, common points, compute, O.K., save, the save screen ready for its map check and
+# the GNSS points screen from the help, exit. Screenshots of each screen land in
 # build-windows/screenshots/ (wine-*.png). The result must hold the same points as the Linux
 # build writes. Run scripts/windows/test.sh (which builds and readies build-windows/) first.
 set -euo pipefail
@@ -36,5 +37,24 @@ save_result
 "$root/build/tavrelo-cli" apply "$state/file001.tmp" "$work/survey/survey.txt" "$work/expected.txt" >/dev/null
 cmp <(sed 4d "$work/survey/result.txt") <(sed 4d "$work/expected.txt") || fail "the result differs from the Linux build's"
 
+# The save screen again, its map check ready for the result written; and the GNSS points
+# screen from the help, in the window of every Windows.
+click "$menu" 164 192
+save=$(window "Αποθήκευση ώς.....")
+sleep 2
+shot save-map-check
+click "$save" 80 228       # Cancel
+gone "Αποθήκευση ώς....."
+click "$menu" 584 320      # Βοήθεια
+help=$(window "Βοήθεια")
+sleep 2
+# Wine draws the help's title bar inside its window: the button lies that much lower.
+click "$help" 236 340      # Σημεία GNSS…
+gnss=$(window "Σημεία GNSS σε άλλο σύστημα αναφοράς")
+sleep 2
+shot gnss-points
+click "$gnss" 48 537       # Cancel, at the foot of the screen's 860 × 560
+gone "Σημεία GNSS σε άλλο σύστημα αναφοράς"
+
 exit_program
-echo "whole road under Wine: splash, menu, file, common points, save and exit all worked; screenshots in $shots"
+echo "whole road under Wine: splash, menu, file, common points, save, the map check's screens and exit all worked; screenshots in $shots"

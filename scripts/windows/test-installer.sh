@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Windows installer under Wine, in a fresh prefix: it installs silently with its
 # Start-menu entry and Apps & features entry; the installed tavrelo-cli.exe carries the example
-# survey to the same parameters and points as the Linux build; tavrelo.exe opens its window in
+# survey to the same parameters and points as the Linux build, and GNSS points and the map check
+# to the same figures (as does the zip's); tavrelo.exe opens its window in
 # a real X server (a screenshot in build-windows/screenshots/); the silent uninstall leaves
 # nothing of the program behind. Run scripts/windows/package.sh first.
 set -euo pipefail
@@ -45,6 +46,43 @@ cmp "$work/linux/survey.par" "$work/windows/survey.par" || fail "the parameter f
 # The results differ only in the input file's path that their header names.
 cmp <(sed 4d "$work/linux/result.txt") <(sed 4d "$work/windows/result.txt") || fail "the result files differ"
 echo "tavrelo-cli.exe: the same parameters and result points as the Linux build"
+
+# GNSS points and the map check: PROJ and proj.db as installed give the Linux build's figures,
+# from the installer and from the zip alike.
+printf 'G1,37.958857594,23.717116404,150.25,\r\nG2,41.7480,26.2100,,\r\nG3,34.8020,24.0830,3,\r\nG4,36.1490,29.5890,,\r\n' \
+    > "$work/gnss.txt"
+geo_map() {  # the command line "${@:2}", in folder $1 holding result.txt
+    (cd "$1" &&
+        "${@:2}" geo --from wgs84 --to egsa87 gnss.txt -o gnss_egsa87.txt >/dev/null &&
+        "${@:2}" geo --from wgs84 --to tm07 gnss.txt -o gnss_tm07.txt >/dev/null &&
+        "${@:2}" geo --from egsa87 --to htrs07 result.txt -o result_htrs07.txt >/dev/null &&
+        "${@:2}" map result.txt -o result.kml >/dev/null &&
+        "${@:2}" map result.txt --system egsa87 -o result.geojson >/dev/null) || return 1
+    # The example drawing lies in its local system: refused, with nothing written.
+    local status=0
+    (cd "$1" && "${@:2}" map survey.dxf -o drawing.geojson >/dev/null 2>&1) || status=$?
+    [[ $status == 1 && ! -e "$1/drawing.geojson" ]] || return 1
+}
+same_figures() {  # the files of folder $1 against the Linux build's, their input paths aside
+    local f
+    for f in gnss_egsa87.txt gnss_tm07.txt result_htrs07.txt; do
+        cmp <(sed 4d "$work/linux/$f") <(sed 4d "$1/$f") || fail "$f differs from the Linux build's ($2)"
+    done
+    for f in result.kml result.geojson; do
+        cmp "$work/linux/$f" "$1/$f" || fail "$f differs from the Linux build's ($2)"
+    done
+}
+cp "$work/gnss.txt" "$work/linux/" && cp "$work/gnss.txt" "$work/windows/"
+cp examples/survey.dxf "$work/linux/" && cp examples/survey.dxf "$work/windows/"
+geo_map "$work/linux" "$PWD/build/tavrelo-cli" || fail "the Linux build's geo and map failed"
+geo_map "$work/windows" timeout 60 wine "$program/tavrelo-cli.exe" || fail "the installed geo and map failed"
+same_figures "$work/windows" "installed"
+mkdir -p "$work/zip" "$work/from-zip"
+unzip -q "$PWD/$BUILD_DIR/tavrelo-$version-windows-x64.zip" -d "$work/zip"
+cp "$work/windows/result.txt" "$work/gnss.txt" examples/survey.dxf "$work/from-zip/"
+geo_map "$work/from-zip" timeout 60 wine "$work/zip/Tavrelo/tavrelo-cli.exe" || fail "the zip's geo and map failed"
+same_figures "$work/from-zip" "from the zip"
+echo "tavrelo-cli.exe: GNSS points and maps with the same figures as the Linux build, installed and from the zip"
 
 # The program opens its window. The command-line runs above started Wine without a display,
 # and a Wine server still running from them would give the program no screen to open on:

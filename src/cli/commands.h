@@ -4,6 +4,8 @@
 // tavrelo::Failure with a Greek message, thrown before anything is written where it can be
 // found out beforehand, and never leaving a partly written file.
 
+#include "geodesy/geo_systems.h"
+
 #include <optional>
 #include <ostream>
 #include <string>
@@ -66,6 +68,25 @@ struct DrawingRequest {
 // A DXF drawing carried by a parameter file. Prints what was carried, what stayed and the new
 // extents, or JSON.
 void runDrawing(const DrawingRequest& request, std::ostream& out);
+
+struct GeoRequest {
+    GeoSystem from = GeoSystem::Wgs84, to = GeoSystem::Egsa87;
+    std::string coordinateFile, resultFile;
+    bool json = false;
+};
+
+// GNSS points (or any coordinate file) carried from one reference system into another, written
+// as a result file. Prints what was done and its accuracy, or JSON with every point in full.
+void runGeo(const GeoRequest& request, std::ostream& out);
+
+struct MapRequest {
+    std::string input;  // a coordinate or result file, or a DXF drawing
+    GeoSystem system = GeoSystem::Egsa87;
+    std::string mapFile;  // .kml or .geojson
+};
+
+// The map check: a coordinate file or a drawing written as a map in WGS84.
+void runMap(const MapRequest& request, std::ostream& out);
 
 // A layout as the command line names it: 1 to 12 in the order of the conversion screen's
 // list, or its text ("Y,X,Z,D"). Nothing when it names none.

@@ -16,6 +16,14 @@ const char* const kApplyUsage =
     "  tavrelo-cli apply PARAMS --output-dir DIR FILE... [--inverse]\n";
 const char* const kConvertUsage = "  tavrelo-cli convert LAYOUT FILE [-o RESULT]\n";
 const char* const kDxfUsage = "  tavrelo-cli dxf PARAMS DRAWING RESULT [--inverse] [--skip-unknown] [--json]\n";
+const char* const kGeoUsage = "  tavrelo-cli geo --from SYSTEM --to SYSTEM FILE -o RESULT [--json]\n";
+const char* const kMapUsage = "  tavrelo-cli map FILE|DRAWING [--system egsa87|tm07] -o OUT\n";
+
+const char* const kAccuracy =
+    "Ακρίβεια: περίπου ένα μέτρο (ΕΓΣΑ87-WGS84 με τον EPSG:1272, 1 m· ΕΓΣΑ87-HTRS07 με τη\n"
+    "δημοσιευμένη Helmert 7 παραμέτρων, RMS 0.68 m, έως 2.59 m, χωρίς τον κάνναβο διορθώσεων του\n"
+    "HEPOS). Για έλεγχο σε χάρτη και για εύρεση σημείων, όχι για όρια ιδιοκτησιών. Τα υψόμετρα\n"
+    "μένουν όπως ήταν (χωρίς γεωειδές).\n";
 
 const char* const kExitStatus =
     "Κατάσταση εξόδου: 0 έγινε· 1 αποτυχία (το μήνυμα στο stderr, κανένα αρχείο δεν γράφεται ή\n"
@@ -45,8 +53,12 @@ std::string usageText(const std::string& command)
         return std::string("Χρήση:\n") + kConvertUsage;
     if (command == "dxf")
         return std::string("Χρήση:\n") + kDxfUsage;
-    return std::string("Χρήση:\n") + kComputeUsage + kFitUsage + kApplyUsage + kConvertUsage + kDxfUsage +
-           "  tavrelo-cli --version | --help\n";
+    if (command == "geo")
+        return std::string("Χρήση:\n") + kGeoUsage;
+    if (command == "map")
+        return std::string("Χρήση:\n") + kMapUsage;
+    return std::string("Χρήση:\n") + kComputeUsage + kFitUsage + kApplyUsage + kConvertUsage + kDxfUsage + kGeoUsage +
+           kMapUsage + "  tavrelo-cli --version | --help\n";
 }
 
 std::string helpText(const std::string& command)
@@ -183,6 +195,64 @@ std::string helpText(const std::string& command)
                "  tavrelo-cli dxf survey.par stakeout_target.dxf stakeout_local.dxf --inverse\n"
                "\n" +
                kExitStatus;
+    if (command == "geo")
+        return usageText(command) +
+               "\n"
+               "Μετατρέπει τα σημεία του FILE (π.χ. από δέκτη GNSS) από το σύστημα --from στο --to και\n"
+               "γράφει το RESULT όπως η οθόνη αποθήκευσης: κεφαλίδα με τα δύο συστήματα, τα βήματα και\n"
+               "την ακρίβειά τους, και ένα σημείο ανά γραμμή Pn, x, y, h, D. Στα επίπεδα συστήματα οι\n"
+               "στήλες είναι X, Y σε μέτρα· στα γεωγραφικά φ και λ σε δεκαδικές μοίρες, στη θέση των X\n"
+               "και Y. Τα μέτρα στρογγυλεύονται σε 3 δεκαδικά, οι μοίρες σε 9. Το FILE μπορεί να είναι\n"
+               "και αρχείο αποτελεσμάτων του προγράμματος (η κεφαλίδα του παραλείπεται).\n"
+               "\n"
+               "Συστήματα (SYSTEM):\n"
+               "  egsa87              ΕΓΣΑ87 / TM87 (EPSG:2100), X, Y σε μέτρα\n"
+               "  tm07                HTRS07 / TM07 του Κτηματολογίου (HEPOS), X, Y σε μέτρα\n"
+               "  htrs07              HTRS07, γεωγραφικές φ, λ σε μοίρες\n"
+               "  wgs84               WGS84, γεωγραφικές φ, λ σε μοίρες\n"
+               "\n" +
+               std::string(kAccuracy) +
+               "\n"
+               "Σημείο που δεν διαβάζεται ή βρίσκεται έξω από την Ελλάδα στο σύστημα --from (π.χ. X και\n"
+               "Y ανάποδα, ή αρχείο άλλου συστήματος) είναι αποτυχία που το ονομάζει· τότε δεν γράφεται\n"
+               "τίποτα.\n"
+               "\n"
+               "Επιλογές:\n"
+               "  --from SYSTEM       το σύστημα των σημείων του FILE\n"
+               "  --to SYSTEM         το σύστημα του αποτελέσματος\n"
+               "  -o RESULT           το αρχείο αποτελεσμάτων\n"
+               "  --json              τυπώνει και JSON: from, to, accuracy_m, accuracy και points\n"
+               "                      ([{Pn, x, y, h}], x και y στο --to, χωρίς στρογγύλευση)\n"
+               "  -h, --help          αυτή η βοήθεια\n"
+               "\n"
+               "Παραδείγματα:\n"
+               "  tavrelo-cli geo --from wgs84 --to egsa87 gnss.txt -o gnss_egsa87.txt\n"
+               "  tavrelo-cli geo --from egsa87 --to tm07 survey_target.txt -o survey_tm07.txt\n"
+               "\n" +
+               kExitStatus;
+    if (command == "map")
+        return usageText(command) +
+               "\n"
+               "Έλεγχος σε χάρτη: γράφει τα σημεία ενός αρχείου συντεταγμένων (ή αποτελεσμάτων), ή ένα\n"
+               "σχέδιο DXF, σε WGS84 ως KML (Google Earth) ή GeoJSON (RFC 7946: μήκος, πλάτος), ανάλογα\n"
+               "με την κατάληξη του OUT (.kml ή .geojson). Από αρχείο: ένα σημείο ανά Pn, με h και D. Από\n"
+               "σχέδιο: γραμμές και πολυγραμμές (με τα τόξα τους), κύκλοι και τόξα, σημεία, σημεία\n"
+               "εισαγωγής μπλοκ και κείμενα με τις λέξεις τους. Αρχείο ή σχέδιο που δεν βρίσκεται στην\n"
+               "Ελλάδα στο σύστημα --system (X και Y ανάποδα, τοπικό σύστημα) αναφέρεται αντί για χάρτη\n"
+               "στη θάλασσα.\n"
+               "\n" +
+               std::string(kAccuracy) +
+               "\n"
+               "Επιλογές:\n"
+               "  --system egsa87|tm07  το σύστημα του FILE (προεπιλογή egsa87)\n"
+               "  -o OUT              ο χάρτης: .kml ή .geojson\n"
+               "  -h, --help          αυτή η βοήθεια\n"
+               "\n"
+               "Παραδείγματα:\n"
+               "  tavrelo-cli map survey_target.txt -o survey_target.kml\n"
+               "  tavrelo-cli map survey_target.dxf -o survey_target.geojson\n"
+               "\n" +
+               kExitStatus;
     return "tavrelo-cli — ο μετασχηματισμός συντεταγμένων του Tavrelo από τη γραμμή εντολών, χωρίς\n"
            "παράθυρα: για σενάρια εντολών και για πολλά αρχεία μαζί.\n"
            "\n" +
@@ -194,6 +264,8 @@ std::string helpText(const std::string& command)
            "  apply     εφαρμογή αρχείου παραμέτρων σε αρχεία συντεταγμένων\n"
            "  convert   μετατροπή αρχείου άλλης μορφής στη μορφή Pn,X,Y,h,D\n"
            "  dxf       μεταφορά σχεδίου DXF με αρχείο παραμέτρων\n"
+           "  geo       σημεία GNSS από ή προς ΕΓΣΑ87, TM07, HTRS07 και WGS84\n"
+           "  map       έλεγχος σε χάρτη: KML ή GeoJSON αρχείου ή σχεδίου\n"
            "\n"
            "Τα αρχεία συντεταγμένων είναι κείμενο Windows-1253 με μια εγγραφή Pn,X,Y,h,D το σημείο.\n"
            "Οι αριθμοί γράφονται με τελεία. Το πρόγραμμα δεν αγγίζει τα αρχεία file000.tmp και\n"
@@ -206,6 +278,8 @@ std::string helpText(const std::string& command)
            "  tavrelo-cli apply survey.par --output-dir target/ day1.txt day2.txt\n"
            "  tavrelo-cli convert Y,X,Z,D station.txt\n"
            "  tavrelo-cli dxf survey.par survey.dxf survey_target.dxf\n"
+           "  tavrelo-cli geo --from wgs84 --to egsa87 gnss.txt -o gnss_egsa87.txt\n"
+           "  tavrelo-cli map survey_target.txt -o survey_target.kml\n"
            "\n"
            "Για κάθε εντολή: tavrelo-cli ΕΝΤΟΛΗ --help\n" +
            kExitStatus;

@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/help.h"
+#include "geodesy/map_check.h"
 #include "platform/system.h"
 #include "text/failure.h"
 #include "transform/model_fit.h"
@@ -131,10 +132,28 @@ int main(int systemArgc, char** systemArgv)
     dxfCommand->add_flag("--skip-unknown", drawing.skipUnknown);
     dxfCommand->add_flag("--json", drawing.json);
 
+    // geo
+    GeoRequest geo;
+    std::string geoFrom, geoTo;
+    CLI::App* geoCommand = app.add_subcommand("geo", "σημεία GNSS σε άλλο σύστημα αναφοράς");
+    geoCommand->add_option("--from", geoFrom)->required();
+    geoCommand->add_option("--to", geoTo)->required();
+    geoCommand->add_option("FILE", geo.coordinateFile)->required();
+    geoCommand->add_option("-o", geo.resultFile)->required();
+    geoCommand->add_flag("--json", geo.json);
+
+    // map
+    MapRequest map;
+    std::string mapSystem = "egsa87";
+    CLI::App* mapCommand = app.add_subcommand("map", "έλεγχος σε χάρτη (KML ή GeoJSON)");
+    mapCommand->add_option("FILE", map.input)->required();
+    mapCommand->add_option("--system", mapSystem);
+    mapCommand->add_option("-o", map.mapFile)->required();
+
     // A first word that is neither an option nor a command: say so plainly.
     const std::string first = argc > 1 ? argv[1] : "";
     if (!first.empty() && first[0] != '-' && first != "compute" && first != "fit" && first != "apply" &&
-        first != "convert" && first != "dxf")
+        first != "convert" && first != "dxf" && first != "geo" && first != "map")
         return usageError(std::string("άγνωστη εντολή «") + argv[1] + "»", {});
 
     // "--common PN X Y h" takes the four words after it as they are, whatever they look like:
@@ -199,6 +218,25 @@ int main(int systemArgc, char** systemArgv)
         layoutIndex = *index;
     }
 
+    if (geoCommand->parsed()) {
+        const auto from = tavrelo::geoSystemOfKey(geoFrom), to = tavrelo::geoSystemOfKey(geoTo);
+        if (!from || !to)
+            return usageError("άγνωστο σύστημα «" + (from ? geoTo : geoFrom) + "»· δώστε egsa87, tm07, htrs07 ή wgs84",
+                              "geo");
+        if (*from == *to)
+            return usageError("το --from και το --to είναι το ίδιο σύστημα· δεν έχει τίποτα να μετατραπεί", "geo");
+        geo.from = *from;
+        geo.to = *to;
+    }
+    if (mapCommand->parsed()) {
+        const auto system = tavrelo::geoSystemOfKey(mapSystem);
+        if (!system || tavrelo::isGeographic(*system))
+            return usageError("άγνωστο σύστημα χάρτη «" + mapSystem + "»· δώστε egsa87 ή tm07", "map");
+        map.system = *system;
+        if (!tavrelo::mapFormatOf(map.mapFile))
+            return usageError("ο χάρτης θέλει όνομα που τελειώνει σε .kml ή .geojson", "map");
+    }
+
     // Results go to stdout only when the command is done: a failure prints its message alone.
     std::ostringstream out;
     try {
@@ -215,6 +253,10 @@ int main(int systemArgc, char** systemArgv)
                 runApply(parameterFile, applyFiles, {}, outputDir, out, applyInverse);
         } else if (dxfCommand->parsed()) {
             runDrawing(drawing, out);
+        } else if (geoCommand->parsed()) {
+            runGeo(geo, out);
+        } else if (mapCommand->parsed()) {
+            runMap(map, out);
         } else {
             runConvert(layoutIndex, convertInput, convertResult, out);
         }

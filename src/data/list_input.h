@@ -55,6 +55,10 @@ public:
 
     const std::string& name() const { return file_.name(); }
 
+    // Goes on reading from byte `offset` of the file: where the points of a result file start,
+    // after its header. Asked before the first field is read.
+    void seek(std::uint64_t offset) { file_.seek(offset); }
+
 private:
     std::string_view readQuoted();
     std::string_view readUnquotedAcrossBlocks(std::string_view start);

@@ -33,4 +33,9 @@ std::vector<std::string> utf8Arguments(int argc, char** argv);
 // Makes the console show UTF-8 text written to it as it is.
 void prepareConsole();
 
+// The folder where PROJ finds its database of reference systems (proj.db), as UTF-8, or empty
+// where PROJ's own default is that place: on Debian the proj-data package's folder, on Windows
+// the program's own folder, where proj.db ships beside the .exe.
+std::string projDataFolder();
+
 }  // namespace tavrelo::platform

@@ -41,4 +41,10 @@ std::vector<std::string> utf8Arguments(int argc, char** argv)
 
 void prepareConsole() {}
 
+std::string projDataFolder()
+{
+    // PROJ as Debian builds it looks in /usr/share/proj, where proj-data puts proj.db.
+    return {};
+}
+
 }  // namespace tavrelo::platform

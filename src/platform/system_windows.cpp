@@ -80,4 +80,21 @@ void prepareConsole()
     ::_setmode(2, _O_BINARY);
 }
 
+std::string projDataFolder()
+{
+    // The folder of the running .exe, however long its path.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0)
+            return {};
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return utf8Path(std::filesystem::path(path).parent_path());
+}
+
 }  // namespace tavrelo::platform

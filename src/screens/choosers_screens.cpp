@@ -1,9 +1,12 @@
 #include "screens/choosers_screens.h"
 
+#include "data/file_io.h"
 #include "data/format_conversion.h"
+#include "geodesy/map_check.h"
 #include "screens/choosers.h"
 #include "screens/drawing_screen.h"
 #include "screens/file_lists.h"
+#include "screens/map_opening.h"
 #include "screens/screen_mechanics.h"
 #include "text/failure.h"
 #include "transform/apply_transformation.h"
@@ -14,6 +17,9 @@
 #include <QDir>
 #include <QApplication>
 #include <QCursor>
+
+#include <filesystem>
+#include <system_error>
 
 namespace tavrelo {
 
@@ -38,6 +44,19 @@ struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+// The last result file the save screen wrote during this run, for its map check.
+std::string& lastResultWritten()
+{
+    static std::string path;
+    return path;
+}
+
+bool isFile(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(pathFromUtf8(path), ec);
+}
 
 }  // namespace
 
@@ -81,6 +100,13 @@ Form4::Form4(QWidget* parent) : QWidget(parent, Qt::Window), ui(std::make_unique
         if (DrawingScreen* drawing = openScreen<DrawingScreen>())
             drawing->setInverse(inverse);
     });
+    // The map check of a result written: ready once one is, and of the file named in the box.
+    useHandPointer(ui->mapButton);
+    fillMapSystemBox(ui->mapSystemBox);
+    connect(ui->mapSystemBox, &QComboBox::currentIndexChanged, this, [this] { showMapTarget(); });
+    connect(ui->Dir1, &DirectoryList::changed, this, [this] { showMapTarget(); });
+    connect(ui->mapButton, &QPushButton::clicked, this, [this] { runHandler([&] { mapButton_Click(); }); });
+    showMapTarget();
 }
 
 Form4::~Form4() = default;
@@ -95,6 +121,7 @@ void Form4::Text1_Change()
 {
     // A name of spaces only counts as a name.
     ui->Command1->setEnabled(!ui->Text1->text().isEmpty());
+    showMapTarget();
 }
 
 void Form4::Command1_Click()
@@ -105,7 +132,46 @@ void Form4::Command1_Click()
         applyTransformation(path, handoffFiles(),
                             ui->inverseBox->isChecked() ? Direction::Inverse : Direction::Forward);
     }
+    lastResultWritten() = path;
     close();
+}
+
+std::string Form4::mapTarget() const
+{
+    if (!ui->Text1->text().isEmpty()) {
+        const std::string named =
+            resultFilePath(QDir::toNativeSeparators(ui->Dir1->path()).toStdString(), ui->Text1->text().toStdString());
+        if (isFile(named))
+            return named;
+    }
+    return isFile(lastResultWritten()) ? lastResultWritten() : std::string();
+}
+
+void Form4::showMapTarget()
+{
+    const std::string target = mapTarget();
+    ui->mapButton->setEnabled(!target.empty());
+    const GeoSystem system = mapSystemOf(ui->mapSystemBox);
+    ui->mapButton->setToolTip(
+        (target.empty() ? QStringLiteral("Γράψτε πρώτα το αρχείο αποτελεσμάτων.")
+                        : QStringLiteral("Γράφει τον χάρτη (KML) του %1 δίπλα του και τον ανοίγει.")
+                              .arg(QString::fromStdString(inQuotes(target)))) +
+        QStringLiteral("\n") + mapAccuracyNote(system));
+    ui->mapNote->setText(mapAccuracyShort(system));
+    ui->mapNote->setToolTip(mapAccuracyNote(system));
+}
+
+void Form4::mapButton_Click()
+{
+    const std::string target = mapTarget();
+    if (target.empty())
+        throw Failure("Δεν έχει γραφτεί ακόμη αρχείο αποτελεσμάτων για να δειχτεί σε χάρτη. Γράψτε το πρώτα με Ο.Κ.");
+    const std::string map = kmlBeside(target);
+    {
+        const WaitCursor wait;
+        writePointsMap(map, target, mapSystemOf(ui->mapSystemBox));
+    }
+    openMap(map);
 }
 
 Form6::Form6(QWidget* parent) : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::Form6>())

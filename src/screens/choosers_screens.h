@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 namespace Ui {
 class Form1;
@@ -37,6 +38,12 @@ private:
     void File1_Click();
     void Text1_Change();
     void Command1_Click();
+    void mapButton_Click();
+
+    // The result the map check shows: the file named in the box, in the chosen folder, when it
+    // is there; else the last result this screen wrote during this run; empty when neither is.
+    std::string mapTarget() const;
+    void showMapTarget();
 
     std::unique_ptr<Ui::Form4> ui;
 };

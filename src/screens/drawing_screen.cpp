@@ -4,14 +4,17 @@
 #include "data/handoff_files.h"
 #include "drawing/drawing_outline.h"
 #include "drawing/dxf_transform.h"
+#include "geodesy/map_check.h"
 #include "screens/drawing_plot.h"
 #include "screens/file_questions.h"
+#include "screens/map_opening.h"
 #include "screens/screen_mechanics.h"
 #include "text/failure.h"
 #include "transform/plane_mapping.h"
 #include "ui_drawing_screen.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -87,15 +90,27 @@ DrawingScreen::DrawingScreen(QWidget* parent) : QWidget(parent, Qt::Window), ui(
 {
     ui->setupUi(this);
     setWindowIcon(applicationIcon());
-    for (QPushButton* button : {ui->drawingFileButton, ui->saveButton, ui->cancelButton})
+    for (QPushButton* button : {ui->drawingFileButton, ui->saveButton, ui->cancelButton, ui->mapButton})
         useHandPointer(button);
     ui->drawingFileName->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ui->saveButton->setEnabled(false);
+    // The map check of the carried drawing, once it is carried.
+    fillMapSystemBox(ui->mapSystemBox);
+    ui->mapButton->setEnabled(false);
+    const auto showMapNote = [this] {
+        const QString note = mapAccuracyNote(mapSystemOf(ui->mapSystemBox));
+        ui->mapNote->setText(mapAccuracyShort(mapSystemOf(ui->mapSystemBox)));
+        ui->mapNote->setToolTip(note);
+        ui->mapButton->setToolTip(QStringLiteral("Γράφει τον χάρτη (KML) του μεταφερμένου σχεδίου δίπλα στο σχέδιο και τον ανοίγει.\n") + note);
+    };
+    showMapNote();
+    connect(ui->mapSystemBox, &QComboBox::currentIndexChanged, this, showMapNote);
     showDirection();
 
     connect(ui->drawingFileButton, &QPushButton::clicked, this, [this] { runHandler([&] { drawingFileButton_Click(); }); });
     connect(ui->skipUnknownBox, &QCheckBox::toggled, this, [this] { runHandler([&] { skipUnknownBox_Toggled(); }); });
     connect(ui->saveButton, &QPushButton::clicked, this, [this] { runHandler([&] { saveButton_Click(); }); });
+    connect(ui->mapButton, &QPushButton::clicked, this, [this] { runHandler([&] { mapButton_Click(); }); });
     connect(ui->cancelButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -185,6 +200,8 @@ void DrawingScreen::carry(const std::string& drawingPath)
             pointsNote = QStringLiteral("Τα σημεία του αρχείου συντεταγμένων δεν φαίνονται: ") + QString::fromUtf8(failure.what());
         }
     }
+    if (drawingPath != drawingPath_)
+        savedPath_.clear();
     drawingPath_ = drawingPath;
     pointsNote_ = pointsNote;
     summary_.clear();
@@ -192,6 +209,7 @@ void DrawingScreen::carry(const std::string& drawingPath)
     ui->summaryLabel->setText(QStringLiteral("Το σχέδιο μεταφέρεται…\n") + pointsNote_);
     ui->drawingPlot->setDrawing(std::move(outline), std::move(points));
     ui->saveButton->setEnabled(false);
+    ui->mapButton->setEnabled(false);
 
     const unsigned number = ++carryings_;
     carrying_ = true;
@@ -228,6 +246,7 @@ void DrawingScreen::carriedInBackground(unsigned number, const DrawingSummary& s
     summary_ = summaryOf(summary);
     ui->summaryLabel->setText(summary_ + QStringLiteral("\n") + pointsNote_);
     ui->saveButton->setEnabled(true);
+    ui->mapButton->setEnabled(true);
 }
 
 void DrawingScreen::stopCarrying()
@@ -263,7 +282,34 @@ void DrawingScreen::saveButton_Click()
         summary = transformDrawing(path.toStdString(), drawingPath_, handoffFiles().parameterFile(), options);
     }
     summary_ = summaryOf(summary);
+    savedPath_ = path.toStdString();
     ui->summaryLabel->setText(summary_ + QStringLiteral("\nΓράφτηκε το σχέδιο ") + path + QStringLiteral("."));
+}
+
+void DrawingScreen::mapButton_Click()
+{
+    if (drawingPath_.empty())
+        throw Failure("Δεν έχει επιλεγεί σχέδιο. Επιλέξτε πρώτα το σχέδιο DXF.");
+    // The drawing as it is carried (what the save writes), beside the saved drawing, or before
+    // it is saved beside the drawing under the name the save offers.
+    std::string map = savedPath_;
+    if (map.empty()) {
+        const QFileInfo drawing(QString::fromStdString(drawingPath_));
+        map = (drawing.absolutePath() + QLatin1Char('/') + drawing.completeBaseName() + QStringLiteral("_μετασχ.dxf")).toStdString();
+    }
+    map = QDir::toNativeSeparators(QString::fromStdString(kmlBeside(map))).toStdString();
+    {
+        const WaitCursor wait;
+        const std::filesystem::path parameters = handoffFiles().parameterFile();
+        const PlaneMapping mapping(readParameterFile(parameters), parameters, inverse_ ? Direction::Inverse : Direction::Forward);
+        MapDrawing drawing = readMapDrawing(drawingPath_);
+        carryMapDrawing(drawing, mapping);
+        writeDrawingMap(map, utf8Path(pathFromUtf8(savedPath_.empty() ? drawingPath_ : savedPath_).filename()), drawing,
+                        mapSystemOf(ui->mapSystemBox));
+    }
+    ui->summaryLabel->setText(summary_ + QStringLiteral("\nΓράφτηκε ο χάρτης ") + QString::fromStdString(map) +
+                              QStringLiteral(". ") + mapAccuracyNote(mapSystemOf(ui->mapSystemBox)));
+    openMap(map);
 }
 
 }  // namespace tavrelo

@@ -39,6 +39,7 @@ private:
     void drawingFileButton_Click();
     void skipUnknownBox_Toggled();
     void saveButton_Click();
+    void mapButton_Click();
 
     void carry(const std::string& drawingPath);
     void carriedInBackground(unsigned number, const DrawingSummary& summary, std::exception_ptr failure);
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<Ui::DrawingScreen> ui;
     std::unique_ptr<QTemporaryDir> scratch_;  // where the drawing is carried in the background
     std::string drawingPath_;                 // the drawing on the plan, empty while none is
+    std::string savedPath_;                   // where it was last saved, carried; empty until it is
     bool inverse_ = false;
     QString summary_;                         // what the last carrying did
     QString pointsNote_;                      // what the plan's triangles are

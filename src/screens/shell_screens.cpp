@@ -2,6 +2,7 @@
 
 #include "screens/choosers_screens.h"
 #include "screens/form3.h"
+#include "screens/gnss_screen.h"
 #include "screens/screen_mechanics.h"
 #include "ui_dialog.h"
 #include "ui_form2.h"
@@ -151,6 +152,11 @@ Dialog::Dialog(QWidget* parent)
     connect(ui->OKButton, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->Command1, &QPushButton::clicked, this, [this] {
         showScreen<Form6>();
+        close();
+    });
+    // Beside the layout conversion: GNSS points into another reference system.
+    connect(ui->gnssButton, &QPushButton::clicked, this, [this] {
+        showScreen<GnssScreen>();
         close();
     });
 }

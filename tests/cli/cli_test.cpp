@@ -4,6 +4,11 @@
 #include "data/format_conversion.h"
 #include "drawing/dxf_transform.h"
 #include "data/handoff_files.h"
+#include "geodesy/geo_points.h"
+#include "geodesy/independent_geodesy.h"
+#include "geodesy/map_check.h"
+#include "text/codepage.h"
+#include "text/number_form.h"
 #include "plain_reference.h"
 #include "text/failure.h"
 #include "test_support.h"
@@ -325,6 +330,98 @@ TEST(TavreloCliDxf, WritesTheCoresDrawingAndTellsWhatMovedAndWhatStayed)
     EXPECT_NE(text.out.find("FLOWER (B7)"), std::string::npos) << text.out;
 }
 
+// ---- geo and map ----------------------------------------------------------------------------
+
+// Places across Greece as a file of `system`, figures written as a surveyor's file holds them
+// (a tenth of a millimetre, or 10 decimals of a degree), and the same figures as read.
+std::vector<test::Coordinates> writePlaces(const fs::path& file, GeoSystem system)
+{
+    std::string text;
+    std::vector<test::Coordinates> written;
+    int n = 0;
+    for (const test::Coordinates& place : test::placesAcrossGreece()) {
+        test::Coordinates p = place;
+        if (!isGeographic(system)) {
+            p = test::independentlyCarried(GeoSystem::Htrs07, GeoSystem::Tm07, place);
+            if (system == GeoSystem::Egsa87)
+                p.b += 2000000;
+        }
+        const int decimals = isGeographic(system) ? 10 : 4;
+        const std::string a = fixedDecimalForm(p.a, decimals), b = fixedDecimalForm(p.b, decimals);
+        ++n;
+        text += "Σ" + std::to_string(n) + "," + a + "," + b + "," + std::to_string(100 + n) + ",ΣΤΑΣΗ\r\n";
+        written.push_back({std::stod(a), std::stod(b)});
+    }
+    writeBytes(file, utf8ToWindows1253(text));
+    return written;
+}
+
+TEST(TavreloCliGeo, CarriesEveryWayAsTheFormulasDoToAMillimetreAndWritesTheCoresFile)
+{
+    TempFolder folder;
+    for (const GeoSystem from : kGeoSystems) {
+        const std::vector<test::Coordinates> places = writePlaces(folder / "in.txt", from);
+        for (const GeoSystem to : kGeoSystems) {
+            if (from == to)
+                continue;
+            const std::string name = std::string(keyOf(from)) + " to " + keyOf(to);
+            const Outcome run = cli(folder.path(), {"geo", "--from", keyOf(from), "--to", keyOf(to), "in.txt", "-o",
+                                                    "out.txt", "--json"});
+            ASSERT_EQ(run.status, 0) << name << ": " << run.err;
+            const auto j = nlohmann::json::parse(run.out);
+            EXPECT_EQ(j.at("from"), keyOf(from));
+            EXPECT_EQ(j.at("to"), keyOf(to));
+            EXPECT_EQ(j.at("accuracy_m").get<double>(), accuracyMetres(from, to)) << name;
+            ASSERT_EQ(j.at("points").size(), places.size()) << name;
+            for (std::size_t i = 0; i < places.size(); ++i) {
+                const auto& p = j.at("points")[i];
+                EXPECT_EQ(p.at("Pn"), "Σ" + std::to_string(i + 1));
+                EXPECT_EQ(p.at("h").get<double>(), 101.0 + static_cast<double>(i));
+                const test::Coordinates expected = test::independentlyCarried(from, to, places[i]);
+                EXPECT_LT(test::groundDistance(to, {p.at("x").get<double>(), p.at("y").get<double>()}, expected), 0.001)
+                    << name << ", point " << i + 1;
+            }
+            // The file is the core's, named as the command line names it.
+            writeGeoResult((folder / "core.txt").string(), (folder / "in.txt").string(), from, to);
+            EXPECT_EQ(readBytes(folder / "out.txt"), readBytes(folder / "core.txt")) << name;
+        }
+    }
+    const Outcome text = cli(folder.path(), {"geo", "--from", "wgs84", "--to", "egsa87", "out.txt", "-o", "back.txt"});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Ακρίβεια περίπου 1 m"), std::string::npos) << text.out;
+}
+
+TEST(TavreloCliMap, WritesTheCoresMapOfAFileAndOfADrawingLongitudeFirst)
+{
+    TempFolder folder;
+    {
+        const GeoSystem system = GeoSystem::Tm07;
+        const std::vector<test::Coordinates> places = writePlaces(folder / "in.txt", system);
+        const Outcome run = cli(folder.path(), {"map", "in.txt", "--system", keyOf(system), "-o", "in.geojson"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("όχι για όρια"), std::string::npos) << run.out;
+        const auto features = nlohmann::json::parse(readBytes(folder / "in.geojson")).at("features");
+        ASSERT_EQ(features.size(), places.size());
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const auto& lonLat = features[i].at("geometry").at("coordinates");
+            const test::Coordinates expected = test::independentlyCarried(system, GeoSystem::Wgs84, places[i]);
+            EXPECT_LT(test::groundDistance(GeoSystem::Wgs84, {lonLat[1].get<double>(), lonLat[0].get<double>()}, expected),
+                      0.001)
+                << keyOf(system) << ", point " << i + 1;
+        }
+        ASSERT_EQ(cli(folder.path(), {"map", "in.txt", "--system", keyOf(system), "-o", "in.kml"}).status, 0);
+        writePointsMap((folder / "core.kml").string(), (folder / "in.txt").string(), system);
+        EXPECT_EQ(readBytes(folder / "in.kml"), readBytes(folder / "core.kml"));
+    }
+    writeBytes(folder / "plan.DXF", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n475000\n20\n4201000\n11\n475010\n21\n"
+                                    "4201000\n0\nTEXT\n10\n475000\n20\n4201000\n1\nA\n0\nENDSEC\n0\nEOF\n");
+    const Outcome drawing = cli(folder.path(), {"map", "plan.DXF", "-o", "plan.kml"});
+    ASSERT_EQ(drawing.status, 0) << drawing.err;
+    writeDrawingMap((folder / "core.kml").string(), "plan.DXF", readMapDrawing((folder / "plan.DXF").string()),
+                    GeoSystem::Egsa87);
+    EXPECT_EQ(readBytes(folder / "plan.kml"), readBytes(folder / "core.kml"));
+}
+
 // ---- fit ------------------------------------------------------------------------------------
 
 TEST(TavreloCliFit, JsonAndParameterFileAreTheCoresFit)
@@ -450,6 +547,21 @@ TEST(TavreloCliFailures, LeaveEveryFileAsItWasWithTheirExitStatus)
         {"fit, unknown model", {"fit", "a.txt", "targets.txt", "--model", "cubic", "-p", "new.model"}, 2},
         {"fit, affine from two points", {"fit", "a.txt", "targets.txt", "--model", "affine", "-p", "new.model"}, 1},
         {"fit, scale of an affine", {"fit", "a.txt", "targets.txt", "--model", "affine", "--scale"}, 2},
+        {"geo, unknown system", {"geo", "--from", "hatt", "--to", "egsa87", "egsa.txt", "-o", "new.txt"}, 2},
+        {"geo, one system twice", {"geo", "--from", "tm07", "--to", "tm07", "egsa.txt", "-o", "new.txt"}, 2},
+        {"geo, no result named", {"geo", "--from", "egsa87", "--to", "wgs84", "egsa.txt"}, 2},
+        {"geo, a local file", {"geo", "--from", "egsa87", "--to", "wgs84", "a.txt", "-o", "new.txt"}, 1},
+        {"geo, the wrong system", {"geo", "--from", "tm07", "--to", "wgs84", "egsa.txt", "-o", "old.txt"}, 1},
+        {"geo, X and Y swapped", {"geo", "--from", "egsa87", "--to", "tm07", "swapped.txt", "-o", "old.txt"}, 1},
+        {"geo, a record cut short", {"geo", "--from", "egsa87", "--to", "wgs84", "cut.txt", "-o", "new.txt"}, 1},
+        {"geo, result over its input", {"geo", "--from", "egsa87", "--to", "wgs84", "egsa.txt", "-o", "egsa.txt"}, 1},
+        {"geo, missing file", {"geo", "--from", "egsa87", "--to", "wgs84", "none.txt", "-o", "new.txt"}, 1},
+        {"map, geographic system", {"map", "egsa.txt", "--system", "wgs84", "-o", "new.kml"}, 2},
+        {"map, neither KML nor GeoJSON", {"map", "egsa.txt", "-o", "new.txt"}, 2},
+        {"map, a local file", {"map", "a.txt", "-o", "old.kml"}, 1},
+        {"map, the wrong system", {"map", "egsa.txt", "--system", "tm07", "-o", "new.geojson"}, 1},
+        {"map, a drawing far from Greece", {"map", "good.dxf", "-o", "old.kml"}, 1},
+        {"map, missing drawing", {"map", "none.dxf", "-o", "new.kml"}, 1},
     };
     for (const FailureCase& c : cases) {
         TempFolder folder;
@@ -470,6 +582,10 @@ TEST(TavreloCliFailures, LeaveEveryFileAsItWasWithTheirExitStatus)
         writeBytes(folder / "good.model", model + "b1 0\r\nb2 1\r\nDh 0\r\n");
         writeBytes(folder / "cut.model", model);
         writeBytes(folder / "unknown.model", "TAVRELO-MODEL 1\r\ncubic\r\nX1 0\r\n");
+        writeBytes(folder / "egsa.txt", "1,475000,4201000,0,A\r\n2,475010,4201010,0,B\r\n");
+        writeBytes(folder / "swapped.txt", "1,4201000,475000,0,A\r\n");
+        writeBytes(folder / "old.txt", "kept\r\n");
+        writeBytes(folder / "old.kml", "kept\r\n");
         writeBytes(folder / "flower.dxf", "0\nSECTION\n2\nENTITIES\n0\nFLOWER\n5\nF1\n0\nENDSEC\n0\nEOF\n");
         const auto before = snapshot(folder.path());
         const Outcome run = cli(folder.path(), c.args);
@@ -510,7 +626,7 @@ TEST(TavreloCliFailures, ABatchThatCannotWriteNamesTheResultAskedFor)
 TEST(TavreloCliHelp, EveryCommandHasGreekHelpWithAnExampleAndTheVersionIsTheProjects)
 {
     TempFolder folder;
-    for (const char* command : {"compute", "fit", "apply", "convert", "dxf"}) {
+    for (const char* command : {"compute", "fit", "apply", "convert", "dxf", "geo", "map"}) {
         const Outcome run = cli(folder.path(), {command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_NE(run.out.find(std::string("tavrelo-cli ") + command), std::string::npos) << command;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole road in a real window, driven with keyboard and mouse as a surveyor drives it:
-# splash, menu, choose the example survey, common points, compute, O.K., save, exit.
+# splash, menu, choose the example survey, common points, compute, O.K., save, the map check of
+# the result, exit.
 # Usage: whole_road.sh PROGRAM EXPECTED_RESULT_WRITER EXAMPLES_FOLDER
 set -euo pipefail
 program=$1 writer=$2 examples=$3
@@ -10,6 +11,11 @@ source "$(dirname "$0")/road_support.sh"
 
 mkdir -p "$work/survey"
 cp "$examples/survey.txt" "$work/survey/"
+# The desktop's program for maps: a stand-in that notes what it was given to open.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s/opened"\n' "$work" > "$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
 cd "$work/survey"
 QT_QPA_PLATFORM=xcb "$program" 2>"$work/program.log" &
 app=$!
@@ -64,10 +70,23 @@ gone "Αποθήκευση ώς....."
 cmp "$work/survey/result.txt" "$work/expected.txt" || fail "the result differs from the core's"
 grep -q $'\r\n\xD3\x31,   475000 ,   4201000 ,   110.644 ,  ' "$work/survey/result.txt" || fail "Σ1 is not on its target"
 
-# 5. Εξοδος ends the program.
+# 5. The map check: the save screen again; its map button writes the result's KML beside it
+#    and hands it to the desktop's program.
+click "$menu" 164 192
+save=$(window "Αποθήκευση ώς.....")
+click "$save" 76 126       # Έλεγχος σε χάρτη…
+for _ in $(seq 50); do [ -s "$work/opened" ] && break; sleep 0.1; done
+[ -s "$work/opened" ] || fail "the map was not handed to the desktop's program"
+grep -q "survey/result.kml\$" "$work/opened" || fail "the desktop's program was given $(cat "$work/opened")"
+grep -q '<name>Σ1</name>' "$work/survey/result.kml" || fail "the map does not hold Σ1"
+grep -q '<coordinates>23.717116404,37.958857594</coordinates>' "$work/survey/result.kml" || fail "Σ1 is not where it lies"
+click "$save" 80 228       # Cancel
+gone "Αποθήκευση ώς....."
+
+# 6. Εξοδος ends the program.
 click "$menu" 164 264
 for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app" 2>/dev/null && fail "the program did not end"
 wait "$app" || fail "the program ended with an error"
 app=
-echo "whole road: splash, menu, file, common points, save and exit all worked"
+echo "whole road: splash, menu, file, common points, save, map check and exit all worked"
