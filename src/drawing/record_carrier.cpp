@@ -526,9 +526,9 @@ bool RecordCarrier::unnamed(Record& r, std::size_t i, std::string_view type)
 // rounding of a direction computed by its writer (as the frame of an extrusion allows).
 bool RecordCarrier::vertical(const Record& r, std::size_t i, std::string_view type) const
 {
-    const double x = number(r, i, type);
-    const double y = i + 1 < count_ ? number(r, i + 1, type) : 0;
-    const double z = i + 2 < count_ && r.groups[i + 2].code == r.groups[i].code + 20 ? number(r, i + 2, type) : 0;
+    const int code = r.groups[i].code;
+    const auto at = [&](std::size_t j, int c) { return j < count_ && r.groups[j].code == c ? number(r, j, type) : 0.0; };
+    const double x = number(r, i, type), y = at(i + 1, code + 10), z = at(i + 2, code + 20);
     const double tiny = 1e-12 * std::sqrt(x * x + y * y + z * z);
     return std::abs(x) <= tiny && std::abs(y) <= tiny;
 }

@@ -546,6 +546,8 @@ TEST(DrawingTransform, RefusesWhatItCannotCarryAndWritesNothing)
         {"group code not a number", entities("0\nLINE\n5\n9A\nx10\n1\n"), "γραμμή 9", false},
         {"number that does not read", entities("0\nLINE\n5\n9A\n10\n1,5\n20\n2\n"), "γραμμή 10", false},
         {"y missing", entities("0\nCIRCLE\n5\n9B\n10\n1\n40\n2\n"), "«9B»", false},
+        {"an extrusion's x alone", entities("0\nCIRCLE\n5\nA3\n10\n1\n20\n2\n40\n1\n210\n0\n8\n1\n"),
+         "(κωδικός 220)", false},
         {"number beyond range", entities("0\nCIRCLE\n5\n9C\n10\n0\n20\n0\n40\n1.7976e308\n"), "εκτός ορίων", false},
         {"unknown entity", entities("0\nFLOWER\n5\n9D\n10\n1\n20\n1\n" + line), "«FLOWER» (handle «9D»", true},
         {"3-D solid", entities(line + "0\n3DSOLID\n5\n9E\n1\nabc\n"), "«3DSOLID»", true},
