@@ -288,7 +288,7 @@ private:
 
     std::string path_;
     ByteWindow window_;
-    Cursor cursors_[4] = {{"SEC", 2}, {"DIMENSION", 2}, {"EOF", 2}, {"ACAD_TABLE", 5}};
+    Cursor cursors_[4] = {{"SEC", 2}, {"DIMENSION", 2}, {"EOF", 2}, {"ACAD_TABLE", 4}};
     std::size_t dropped_ = 0;  // bytes of the drawing before the window
     bool atEnd_ = false;
     PieceBoard* const board_;
