@@ -1,6 +1,8 @@
 #include "geodesy/drawing_labels.h"
 
+#include "drawing/group_stream.h"
 #include "text/codepage.h"
+#include "text/failure.h"
 
 #include <charconv>
 #include <cstdint>
@@ -9,15 +11,6 @@
 namespace tavrelo {
 
 namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
 
 bool validUtf8(std::string_view text)
 {
@@ -64,7 +57,7 @@ std::size_t unicodeEscape(std::string_view text, std::size_t at, std::uint32_t& 
     return 7;
 }
 
-// One entity of the ENTITIES section as its groups go by: only what a label needs.
+// One entity of the ENTITIES section: only what a label needs.
 struct Entity {
     std::string type;
     bool paperSpace = false;
@@ -72,7 +65,6 @@ struct Entity {
     double x = 0.0, y = 0.0;
     double extrusionZ = 1.0;
     std::string text, chunks, block;
-    bool embedded = false;  // past an MTEXT's or ATTRIB's embedded object (101): not its words
 };
 
 }  // namespace
@@ -169,30 +161,18 @@ std::string plainWords(const std::string& utf8, bool multiline)
 
 std::vector<DrawingLabel> readDrawingLabels(const PathName& drawing)
 {
-    InputFile file(drawing);
+    dxf::DrawingReader reader(drawing.utf8());
+    reader.allowCutShort();
     std::vector<DrawingLabel> labels;
-    std::string line, value;
-    auto nextLine = [&file](std::string& into) {
-        into.clear();
-        int c = file.get();
-        if (c < 0)
-            return false;
-        for (; c >= 0 && c != '\n'; c = file.get())
-            into += static_cast<char>(c);
-        return true;
-    };
-
-    std::string section, headerVariable, version, codePage;
-    Entity e;
-    bool inEntity = false;
-    auto decode = [&version, &codePage](const std::string& bytes) {
+    std::string section, version, codePage;
+    const auto decode = [&version, &codePage](const std::string& bytes) {
         // From AutoCAD 2007 (AC1021) on, a drawing's texts are UTF-8; before, its code page's.
         if (version >= "AC1021" || (codePage != "ANSI_1253" && validUtf8(bytes)))
             return bytes;
         return windows1253ToUtf8(bytes);
     };
-    auto finish = [&] {
-        if (!inEntity || e.paperSpace || !e.hasX || !e.hasY)
+    const auto add = [&](const Entity& e) {
+        if (e.paperSpace || !e.hasX || !e.hasY)
             return;
         // The entity's own x axis runs west when it is mirrored in CAD; an MTEXT stands in
         // world coordinates.
@@ -201,95 +181,66 @@ std::vector<DrawingLabel> readDrawingLabels(const PathName& drawing)
             labels.push_back({x, e.y, DrawingLabel::Kind::Insert, decode(e.block)});
             return;
         }
-        const bool multiline = e.type == "MTEXT";
-        std::string words = plainWords(decode(e.chunks + e.text), multiline);
+        std::string words = plainWords(decode(e.chunks + e.text), e.type == "MTEXT");
         if (!words.empty())
             labels.push_back({x, e.y, DrawingLabel::Kind::Text, std::move(words)});
     };
-
-    while (nextLine(line)) {
-        int code = 0;
-        const std::string_view codeText = trimmed(line);
-        const auto [end, error] = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
-        if (error != std::errc() || end != codeText.data() + codeText.size() || !nextLine(value))
-            break;  // not a drawing of pairs from here on: its outline tells why
-        if (!value.empty() && value.back() == '\r')
-            value.pop_back();
-        const std::string_view v = trimmed(value);
-        if (code == 0) {
-            finish();
-            inEntity = false;
-            if (v == "SECTION" || v == "ENDSEC") {
-                section.clear();
+    dxf::Record r;
+    try {
+        while (reader.next(r)) {
+            const std::string_view type = r.type();
+            const std::size_t n = r.groups.size();
+            if (type == "SECTION" && n > 1 && r.groups[1].code == 2) {
+                section = r.text(1);
+                // The header: its variables are this record's groups.
+                std::string_view variable;
+                for (std::size_t i = 2; section == "HEADER" && i < n; ++i) {
+                    const int code = r.groups[i].code;
+                    if (code == 9)
+                        variable = r.text(i);
+                    else if (code == 1 && variable == "$ACADVER")
+                        version = r.text(i);
+                    else if (code == 3 && variable == "$DWGCODEPAGE")
+                        codePage = r.text(i);
+                }
                 continue;
             }
-            if (v == "EOF")
-                break;
-            if (section == "ENTITIES" && (v == "TEXT" || v == "MTEXT" || v == "ATTRIB" || v == "INSERT")) {
-                e = Entity{};
-                e.type = v;
-                inEntity = true;
+            if (type == "ENDSEC")
+                section.clear();
+            if (section != "ENTITIES" || (type != "TEXT" && type != "MTEXT" && type != "ATTRIB" && type != "INSERT"))
+                continue;
+            Entity e;
+            e.type = type;
+            // Its own groups, up to an embedded object (101), whose words are not its own.
+            for (std::size_t i = 1; i < n && r.groups[i].code != 101; ++i) {
+                const int code = r.groups[i].code;
+                double number = 0.0;
+                long whole = 0;
+                if ((code == 10 || code == 20 || code == 230) && r.number(i, number)) {
+                    if (code == 10 && !e.hasX) {
+                        e.x = number;
+                        e.hasX = true;
+                    } else if (code == 20 && !e.hasY) {
+                        e.y = number;
+                        e.hasY = true;
+                    } else if (code == 230) {
+                        e.extrusionZ = number;
+                    }
+                } else if (code == 67) {
+                    e.paperSpace = r.whole(i, whole) && whole == 1;
+                } else if (code == 1 && e.text.empty()) {
+                    e.text = r.value(i);  // a TEXT's or ATTRIB's words, an MTEXT's last piece of them
+                } else if (code == 3 && e.type == "MTEXT") {
+                    e.chunks += r.value(i);
+                } else if (code == 2 && e.type == "INSERT") {
+                    e.block = r.text(i);
+                }
             }
-            continue;
+            add(e);
         }
-        if (code == 2 && section.empty() && !inEntity) {
-            section = v;
-            continue;
-        }
-        if (section == "HEADER") {
-            if (code == 9)
-                headerVariable = v;
-            else if (code == 1 && headerVariable == "$ACADVER")
-                version = v;
-            else if (code == 3 && headerVariable == "$DWGCODEPAGE")
-                codePage = v;
-            continue;
-        }
-        if (!inEntity || e.embedded)
-            continue;
-        double number = 0.0;
-        switch (code) {
-        case 10:
-        case 20:
-        case 230: {
-            const auto [numberEnd, numberError] = std::from_chars(v.data(), v.data() + v.size(), number);
-            if (numberError != std::errc() || numberEnd != v.data() + v.size())
-                break;
-            if (code == 10 && !e.hasX) {
-                e.x = number;
-                e.hasX = true;
-            } else if (code == 20 && !e.hasY) {
-                e.y = number;
-                e.hasY = true;
-            } else if (code == 230) {
-                e.extrusionZ = number;
-            }
-            break;
-        }
-        case 67:
-            e.paperSpace = v == "1";
-            break;
-        case 1:
-            // A TEXT's or ATTRIB's words, an MTEXT's last piece of them.
-            if (e.text.empty())
-                e.text = value;
-            break;
-        case 3:
-            if (e.type == "MTEXT")
-                e.chunks += value;
-            break;
-        case 2:
-            if (e.type == "INSERT")
-                e.block = v;
-            break;
-        case 101:
-            e.embedded = true;
-            break;
-        default:
-            break;
-        }
+    } catch (const Failure&) {
+        // Not a drawing of groups from here on: its outline tells why.
     }
-    finish();
     return labels;
 }
 

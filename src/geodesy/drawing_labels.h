@@ -17,7 +17,7 @@ struct DrawingLabel {
     std::string words;        // UTF-8: a text's words without CAD's formatting, or a block's name
 };
 
-// Reads the labels of an ASCII DXF drawing's model space, in file order. Texts are decoded as the
+// Reads the labels of a DXF drawing's model space (text or binary), in file order. Texts are decoded as the
 // drawing says (UTF-8 from AutoCAD 2007 on, else its code page, Windows-1253 when it names none
 // the program knows); CAD's formatting codes (\P, {\f…;}, %%d and the like) are left out. A file
 // that does not open is a Failure; what cannot be read as a label is passed over, the drawing's
