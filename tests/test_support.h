@@ -33,7 +33,8 @@ std::string readBytes(const std::filesystem::path& file);
 // zero byte, an 8-byte number, a whole number of 2, 4 or 8 bytes, a flag byte, a chunk of hex
 // bytes after its length), numbers read from their text. A drawing that binary DXF cannot hold
 // as it stands (a code no group has, a number that does not read, a whole number beyond its
-// size) throws std::invalid_argument.
+// size; with codes of one byte, a first group other than 0 or 999, which tell their width) throws
+// std::invalid_argument.
 std::string binaryTwin(const std::string& text, bool oneByteCodes = false);
 // A binary DXF drawing written as text (LF line ends, numbers in their shortest form); one that
 // does not read to its end, or whose texts span lines, throws std::invalid_argument.

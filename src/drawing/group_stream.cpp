@@ -418,7 +418,7 @@ bool DrawingReader::nextBinary(Record& record)
         g.next = at;
         record.groups.push_back(g);
         record.bytes = {window_.data() + start_, at};
-        if (code == 0 && record.value(g) == "EOF") {
+        if (code == 0 && is(trimmed(record.value(g)), "EOF")) {
             start_ += at;
             ended_ = true;
             return true;
