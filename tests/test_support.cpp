@@ -119,8 +119,9 @@ std::string binaryTwin(const std::string& text, bool oneByteCodes)
     }
     if (lines.size() % 2 != 0)
         throw std::invalid_argument("a code without its value");
-    // A binary drawing of one-byte codes is told by its first group, 0 or 999.
-    if (oneByteCodes && !lines.empty() && blanksOff(lines[0]) != "0" && blanksOff(lines[0]) != "999")
+    // A binary drawing of one-byte codes is told by its first group: 0 with a name, or 999.
+    if (oneByteCodes && !lines.empty() && !(blanksOff(lines[0]) == "0" && !lines[1].empty()) &&
+        blanksOff(lines[0]) != "999")
         throw std::invalid_argument("a first group that tells no width of codes");
     for (std::size_t i = 0; i < lines.size(); i += 2) {
         const int c = static_cast<int>(wholeOf(lines[i], -32768, 32767));

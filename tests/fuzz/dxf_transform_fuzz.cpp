@@ -102,32 +102,42 @@ void checkNumber(std::string_view codeLine, std::string_view written, std::strin
     require(content(written) == std::string_view(shortest, end - shortest), "a moved number not in its shortest form");
 }
 
+// A picture for programs that do not know an entity: its size, then its chunks.
+bool isPicture(std::string_view codeLine)
+{
+    const int code = codeOf(codeLine);
+    return code == 92 || code == 160 || code == 310;
+}
+
 void checkCarried(const std::string& input, const std::string& output)
 {
     const auto in = linesOf(input), out = linesOf(output);
     std::size_t j = 0;
     for (std::size_t i = 0; i < in.size(); ++i, ++j) {
-        // A picture for programs that do not know an entity (its size, then its chunks) may be left out.
-        while (i % 2 == 0 && i + 1 < in.size() && (j >= out.size() || in[i] != out[j]) &&
-               (codeOf(in[i]) == 92 || codeOf(in[i]) == 160 || codeOf(in[i]) == 310))
-            i += 2;
-        if (i >= in.size())
-            break;
-        require(j < out.size(), "a carried drawing shorter than its input");
         const std::string_view lineEnd = in[i].substr(content(in[i]).size());
         if (i % 2 == 0) {
-            // A code line: as it was, or groups added before it (an angle, a scale, a height
-            // that the input left out), each with the line end of the line before them.
-            while (in[i] != out[j]) {
+            // A code line: as it was; or groups added before it (an angle, a scale, a height
+            // that the input left out), each with the line end of the line before them; or a
+            // picture of the entity left out.
+            while (j >= out.size() || in[i] != out[j]) {
+                if (isPicture(in[i]) && i + 1 < in.size() &&
+                    (j >= out.size() || movableCodes().count(codeOf(out[j])) == 0)) {
+                    i += 2;
+                    if (i >= in.size())
+                        break;
+                    continue;
+                }
                 require(j + 1 < out.size(), "a code line changed");
                 const std::string_view before = i > 0 ? in[i - 1].substr(content(in[i - 1]).size()) : lineEnd;
                 require(out[j].substr(content(out[j]).size()) == before, "an added group without the line end before it");
                 checkNumber(out[j], out[j + 1], before);
                 j += 2;
-                require(j < out.size(), "a carried drawing shorter than its input");
             }
+            if (i >= in.size())
+                break;
             continue;
         }
+        require(j < out.size(), "a carried drawing shorter than its input");
         if (in[i] == out[j])
             continue;
         double before = 0;
