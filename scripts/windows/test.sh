@@ -24,13 +24,33 @@ status=0
 for suite in core_tests geodesy_tests cli_tests screen_tests; do
     echo "== $suite (Windows, under Wine)"
     start=$(date +%s)
+    log="$BUILD_DIR/tests/$suite.log"
     if QT_QPA_PLATFORM=offscreen timeout 1200 wine "$BUILD_DIR/tests/$suite.exe" \
-            --gtest_brief=1 --gtest_output="xml:$BUILD_DIR/tests/$suite.xml" >"$BUILD_DIR/tests/$suite.log" 2>&1; then
-        result=passed
+            --gtest_brief=1 --gtest_output="xml:$BUILD_DIR/tests/$suite.xml" >"$log" 2>&1; then
+        result=passed; suite_status=0
     else
-        result="FAILED (exit $?)"; status=1
+        result="FAILED (exit $?)"; suite_status=1
     fi
-    grep -E '^\[  (PASSED|FAILED|SKIPPED) |^\[  FAILED  \]|tests ran' "$BUILD_DIR/tests/$suite.log" | tail -15 || true
+    grep -E '^\[  (PASSED|FAILED|SKIPPED) |^\[  FAILED  \]|tests ran' "$log" | tail -15 || true
+    failed=$(sed -n 's/^\[  FAILED  \] \([^ ]*\.[^ ]*\) (.*/\1/p' "$log" | sort -u | paste -sd: -)
+    # Only a suite that ran to its end is tried again: one that stopped has tests that never ran.
+    if [ -n "$failed" ] && grep -q '^\[==========\] .* ran' "$log"; then
+        # What each failure said, Wine's own chatter left out.
+        grep -v -E '^[0-9a-f]{4}:(fixme|err|warn):' "$log" | grep -E -B2 -A12 'Failure|exception|Failed' | head -80 || true
+        # Wine has failed a test here once that passed on every run before and after, and that
+        # no run could make fail again: the failed tests run once more, alone, and the suite
+        # passes only if they pass then. The first failure stays above for whoever reads the log.
+        echo "== $suite: running $failed once more"
+        if QT_QPA_PLATFORM=offscreen timeout 600 wine "$BUILD_DIR/tests/$suite.exe" --gtest_brief=1 \
+                --gtest_filter="$failed" >"$log.again" 2>&1; then
+            grep -E '^\[  (PASSED|FAILED) ' "$log.again" || true
+            result="passed on a second run of $failed (the first failure is shown above)"
+            suite_status=0
+        else
+            grep -v -E '^[0-9a-f]{4}:(fixme|err|warn):' "$log.again" | tail -40 || true
+        fi
+    fi
+    [ "$suite_status" -eq 0 ] || status=1
     echo "== $suite: $result in $(( $(date +%s) - start )) s"
 done
 timeout 60 wineserver -k || true

@@ -50,8 +50,10 @@ Outcome collected(Outcome run, const fs::path& folder, const fs::path& outFile, 
 {
     run.out = readBytes(outFile);
     run.err = readBytes(errFile);
-    fs::remove(outFile);
-    fs::remove(errFile);
+    // A file left behind in the temporary folder is no fault of the run.
+    std::error_code ignored;
+    fs::remove(outFile, ignored);
+    fs::remove(errFile, ignored);
     EXPECT_FALSE(fs::exists(folder / "state-home")) << "the hand-off folder was touched";
     return run;
 }
@@ -80,13 +82,22 @@ Outcome cli(const fs::path& folder, const std::vector<std::string>& args)
     std::wstring command = quoted(fs::path(TAVRELO_CLI).wstring());
     for (const std::string& a : args)
         command += L" " + quoted(pathFromUtf8(a).wstring());
-    const fs::path outFile = fs::temp_directory_path() / ("tavrelo-cli-out-" + std::to_string(::GetCurrentProcessId()));
-    const fs::path errFile = fs::temp_directory_path() / ("tavrelo-cli-err-" + std::to_string(::GetCurrentProcessId()));
+    // Files of their own for each run, so that no run meets a file an earlier one still holds.
+    static int runs = 0;
+    const std::string name = std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++runs);
+    const fs::path outFile = fs::temp_directory_path() / ("tavrelo-cli-out-" + name);
+    const fs::path errFile = fs::temp_directory_path() / ("tavrelo-cli-err-" + name);
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     auto create = [&](const fs::path& file) {
-        return ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+        return ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, &inherit,
+                             CREATE_ALWAYS, 0, nullptr);
     };
     const HANDLE out = create(outFile), err = create(errFile);
+    if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) {
+        Outcome failed;
+        failed.err = "the test could not create its output files (error " + std::to_string(::GetLastError()) + ")";
+        return failed;
+    }
     ::SetEnvironmentVariableW(L"LOCALAPPDATA", (folder / "state-home").c_str());
     STARTUPINFOW start{};
     start.cb = sizeof start;
@@ -103,10 +114,14 @@ Outcome cli(const fs::path& folder, const std::vector<std::string>& args)
         run.status = static_cast<int>(status);
         ::CloseHandle(process.hProcess);
         ::CloseHandle(process.hThread);
+    } else {
+        run.err = "CreateProcessW failed (error " + std::to_string(::GetLastError()) + ")";
     }
     ::CloseHandle(out);
     ::CloseHandle(err);
-    return collected(run, folder, outFile, errFile);
+    Outcome collectedRun = collected(run, folder, outFile, errFile);
+    collectedRun.err = run.err + collectedRun.err;
+    return collectedRun;
 }
 #else
 // Runs tavrelo-cli with `args` (each passed as one word) in `folder`, with the screens'
