@@ -97,10 +97,6 @@ std::string whyNotCarried(std::string_view type)
     return "είναι τύπος οντότητας που το πρόγραμμα δεν γνωρίζει, άρα και δεν μεταφέρει";
 }
 
-}  // namespace
-
-namespace {
-
 // The parameters of the scale of a mapping alone: no turn, no shift.
 TransformParameters scaleOf(const PlaneMapping& mapping)
 {
