@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStorageInfo>
 #include <QTimer>
@@ -135,6 +136,11 @@ DirectoryList::DirectoryList(QWidget* parent)
         if (path_ == loaded || path_.startsWith(loaded.endsWith(QLatin1Char('/')) ? loaded : loaded + QLatin1Char('/')))
             revealPath();
     });
+    // A folder just read is listed first as read, then sorted: the directory moves after the
+    // list was scrolled to it.
+    connect(filter_, &QAbstractItemModel::layoutChanged, this, [this] { scrollToCurrentSoon(); });
+    connect(filter_, &QAbstractItemModel::rowsInserted, this, [this] { scrollToCurrentSoon(); });
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { keepInSight_ = false; });
     connect(this, &QTreeView::activated, this, [this](const QModelIndex& index) {
         setPath(model_->filePath(filter_->mapToSource(index)));
     });
@@ -143,6 +149,7 @@ DirectoryList::DirectoryList(QWidget* parent)
 void DirectoryList::showPath(const QString& path)
 {
     path_ = QDir::cleanPath(QDir(path).absolutePath());
+    keepInSight_ = true;
     const QString root = driveOf(path_);
     model_->setRootPath(root);
     filter_->setRoot(root);
@@ -158,8 +165,18 @@ void DirectoryList::revealPath()
     for (QModelIndex up = current.parent(); up.isValid(); up = up.parent())
         expand(up);
     setCurrentIndex(current);
+    scrollToCurrentSoon();
+}
+
+void DirectoryList::scrollToCurrentSoon()
+{
+    if (!keepInSight_)
+        return;
     // After the tree has laid out what the expansions opened.
-    QTimer::singleShot(0, this, [this] { scrollTo(currentIndex()); });
+    QTimer::singleShot(0, this, [this] {
+        if (keepInSight_)
+            scrollTo(currentIndex());
+    });
 }
 
 void DirectoryList::setPath(const QString& path)

@@ -50,10 +50,14 @@ signals:
 
 private:
     void revealPath();
+    void scrollToCurrentSoon();
 
     QFileSystemModel* model_;
     DriveRootFilter* filter_;
     QString path_;
+    // The directory is kept in sight while the folders on the way are read and sorted, until
+    // the user scrolls the list.
+    bool keepInSight_ = false;
 };
 
 // The names of the files of one directory that match "*.txt". A click on a name selects it
