@@ -241,8 +241,9 @@ void DrawingReader::jump(LineStart at, std::uint64_t limit)
     setLimit(limit);
 }
 
-// The line at `at` (from the record's start): `contentEnd` is where its line end (LF or CR LF,
-// none at the end of the file) begins, and `at` moves past it. False at the end of the file.
+// The line at `at` (from the record's start): `contentEnd` is where its line end (LF or CR LF;
+// at the end of the file none, or a lone CR) begins, and `at` moves past it. False at the end of
+// the file.
 [[gnu::always_inline]] inline bool DrawingReader::readLine(std::size_t& at, std::size_t& contentEnd)
 {
     std::size_t from = start_ + at;  // where the search for the LF goes on
@@ -263,7 +264,11 @@ void DrawingReader::jump(LineStart at, std::uint64_t limit)
         if (!read) {
             if (at == window_.size())
                 return false;
+            // The last line, without its LF: a CR at its end is what is left of a CR LF.
+            const std::size_t lineStart = at;
             contentEnd = at = window_.size();
+            if (contentEnd > lineStart && window_.data()[contentEnd - 1] == '\r')
+                --contentEnd;
             return true;
         }
         from = held;

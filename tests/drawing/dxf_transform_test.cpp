@@ -428,13 +428,16 @@ TEST(DrawingTransform, ABinaryDrawingIsCarriedAsItsTextTwin)
                     << c.name << (oneByteCodes ? ", codes of one byte" : "") << (inverse ? ", back" : "");
             }
     }
-    // An end of the drawing written with blanks about it ends it in either form.
-    std::string blanks = entities("0\nLINE\n5\n9A\n10\n1\n20\n2\n");
-    blanks.replace(blanks.rfind("EOF"), 3, "  EOF ");
-    run.carry(blanks);
-    const std::string carriedBlanks = readBytes(run.result());
-    run.carry(test::binaryTwin(blanks));
-    EXPECT_EQ(readBytes(run.result()), test::binaryTwin(carriedBlanks));
+    // An end of the drawing written with blanks about it, or cut after the CR of its CR LF, ends
+    // it in either form.
+    for (const std::string end : {"  EOF \n", "EOF\r"}) {
+        std::string drawing = entities("0\nLINE\n5\n9A\n10\n1\n20\n2\n");
+        drawing.replace(drawing.rfind("EOF"), 4, end);
+        run.carry(drawing);
+        const std::string carried = readBytes(run.result());
+        run.carry(test::binaryTwin(drawing));
+        EXPECT_EQ(readBytes(run.result()), test::binaryTwin(carried)) << end;
+    }
     // Cut short in a value, or a code no group has: refused, naming the place.
     const std::string binary = test::binaryTwin(entities("0\nLINE\n5\n9A\n10\n1\n20\n2\n"));
     std::string unknown = binary;

@@ -99,7 +99,9 @@ void checkNumber(std::string_view codeLine, std::string_view written, std::strin
     require(readsAsNumber(content(written), after), "a moved number that does not read back");
     char shortest[40];
     const auto end = std::to_chars(shortest, shortest + sizeof shortest, after).ptr;
-    require(content(written) == std::string_view(shortest, end - shortest), "a moved number not in its shortest form");
+    if (content(written) != std::string_view(shortest, end - shortest))
+        fault("a moved number not in its shortest form: group " + std::string(content(codeLine)) + ", " +
+              std::string(content(written)));
 }
 
 // A picture for programs that do not know an entity: its size, then its chunks.
@@ -120,9 +122,14 @@ void checkCarried(const std::string& input, const std::string& output)
             // that the input left out), each with the line end of the line before them; or a
             // picture of the entity left out.
             while (j >= out.size() || in[i] != out[j]) {
-                if (isPicture(in[i]) && i + 1 < in.size() &&
-                    (j >= out.size() || movableCodes().count(codeOf(out[j])) == 0)) {
-                    i += 2;
+                // A picture is left out where the line after it comes next, or where no added
+                // group stands in its place.
+                std::size_t after = i;
+                while (after + 1 < in.size() && isPicture(in[after]))
+                    after += 2;
+                if (after != i && (j >= out.size() || after >= in.size() || in[after] == out[j] ||
+                                   movableCodes().count(codeOf(out[j])) == 0)) {
+                    i = after;
                     if (i >= in.size())
                         break;
                     continue;
