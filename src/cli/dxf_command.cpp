@@ -19,7 +19,7 @@ void runDrawing(const DrawingRequest& request, std::ostream& out)
             j["carried"][type] = count;
         j["stayed"] = nlohmann::ordered_json::array();
         for (const StayedEntity& e : summary.stayed)
-            j["stayed"].push_back({{"type", e.type}, {"handle", e.handle}});
+            j["stayed"].push_back({{"type", e.type}, {"handle", e.handle}, {"line", e.line}});
         if (summary.hasExtents)
             j["extents"] = {{"min", summary.extentMin}, {"max", summary.extentMax}};
         else
@@ -38,7 +38,8 @@ void runDrawing(const DrawingRequest& request, std::ostream& out)
     if (!summary.stayed.empty()) {
         out << "Έμειναν όπως ήταν " << summary.stayed.size() << " οντότητες:";
         for (const StayedEntity& e : summary.stayed)
-            out << " " << e.type << " (" << (e.handle.empty() ? "-" : e.handle) << ")";
+            out << " " << e.type << " ("
+                << (!e.handle.empty() ? e.handle : e.line > 0 ? "γραμμή " + std::to_string(e.line) : "-") << ")";
         out << "\n";
     }
     if (summary.hasExtents) {

@@ -187,7 +187,7 @@ std::string helpText(const std::string& command)
                "                      κεκλιμένο επίπεδο με κλίμακα) μένουν όπως είναι και αναφέρονται·\n"
                "                      χωρίς αυτή το σχέδιο δεν γράφεται\n"
                "  --json              τα αποτελέσματα σε JSON: carried (πλήθος ανά τύπο), stayed\n"
-               "                      ([{type, handle}]), extents ({min, max} ή null)\n"
+               "                      ([{type, handle, line}]), extents ({min, max} ή null)\n"
                "  -h, --help          αυτή η βοήθεια\n"
                "\n"
                "Παραδείγματα:\n"

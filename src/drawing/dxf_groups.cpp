@@ -239,6 +239,7 @@ constexpr GroupRule kRules[] = {
     {"VERTEX", Main, 40, Length},
     {"VERTEX", Main, 41, Length},
     {"VERTEX", Main, 42, Stays},  // bulge
+    {"VERTEX", Main, 39, Stays},  // thickness, which R12 lets any entity state: z is not scaled
     {"VERTEX", Main, 50, AngleDegrees, 0, 0, When::FlatVertex},  // curve-fit tangent
     {"TEXT", Main, 10, OcsPosition, 20, 30},
     {"TEXT", Main, 11, OcsPosition, 21, 31},  // alignment point

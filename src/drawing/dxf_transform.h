@@ -20,9 +20,11 @@ struct DrawingOptions {
     std::uint64_t pieceBytes = 0;
 };
 
-// An entity left as it was: its type and its handle (group 5; empty when it has none).
+// An entity left as it was: its type, its handle (group 5; empty when it has none) and, in a
+// text drawing, the line its record starts on (0 in a binary one).
 struct StayedEntity {
     std::string type, handle;
+    long line = 0;
 };
 
 struct DrawingSummary {

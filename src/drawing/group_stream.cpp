@@ -282,6 +282,7 @@ bool DrawingReader::next(Record& record)
     record.insertions.clear();
     record.groups.clear();
     record.encoding = encoding_;
+    record.line = 0;  // a binary drawing has no lines
     return encoding_ == Encoding::Text ? nextText(record) : nextBinary(record);
 }
 

@@ -340,11 +340,30 @@ void RecordCarrier::entity(Record& r, std::string_view type)
     Frame frame;
     if (!frameOf(r, type, *rules, frame))
         return;
+    const bool held = opensSequence && options_.skipUnknown;
+    if (held)
+        sequence_ = {false, false, {std::string(type), std::string(r.find(5)), r.line}, carried_, seen_,
+                     summary_.stayed.size()};
     if (!rewrite(r, type, *rules, frame, true))
         return;
     ++carried_[rules->index];
-    if (opensSequence)
+    if (opensSequence) {
         parent_ = {true, true, frame};
+        sequence_.open = held;
+    }
+}
+
+bool RecordCarrier::closeSequence()
+{
+    Sequence s = std::move(sequence_);
+    sequence_ = {};
+    if (!s.broken)
+        return true;
+    carried_ = std::move(s.carried);
+    seen_ = s.seen;
+    summary_.stayed.resize(s.stayed);
+    summary_.stayed.push_back(std::move(s.opener));
+    return false;
 }
 
 // The entity's own axes, by its extrusion (a VERTEX of a polyline: the polyline's). False,
@@ -409,7 +428,9 @@ void RecordCarrier::stay(Record& r, std::string_view type, const std::string& wh
     for (Group& g : r.groups)
         g.rewritten = g.dropped = false;
     r.insertions.clear();
-    summary_.stayed.push_back({std::string(type), handle});
+    summary_.stayed.push_back({std::string(type), handle, r.line});
+    if (parent_.active && parent_.carried)
+        sequence_.broken = true;  // a VERTEX or ATTRIB of a POLYLINE or INSERT already carried
     if (parent_.active)
         parent_.carried = false;
 }

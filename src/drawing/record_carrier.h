@@ -63,6 +63,15 @@ public:
     void startPiece() { section_ = Section::Entities; }
     bool inEntities() const { return section_ == Section::Entities; }
 
+    // With the option to leave what cannot be carried: a POLYLINE or INSERT was just carried,
+    // and the VERTEXes or ATTRIBs that follow it may still make it stay. The rewriter holds
+    // the records from it to its SEQEND, then asks closeSequence: true when they were all
+    // carried; false when one of them stays, and with it the whole entity, whose records are
+    // then written as they were read (the summary counts it as staying, by its own type and
+    // handle, and forgets what it had counted of it as carried).
+    bool holdsSequence() const { return sequence_.open; }
+    bool closeSequence();
+
     PieceSummary pieceSummary();
     // A piece carried apart, whose bytes the output has taken.
     void add(PieceSummary& piece);
@@ -135,6 +144,14 @@ private:
     std::string table_;
     enum class Block { Kept, World, Scaled } block_ = Block::Kept;  // the block being read
     Parent parent_;
+    // The POLYLINE or INSERT being held (holdsSequence), and what the summary had before it.
+    struct Sequence {
+        bool open = false, broken = false;
+        StayedEntity opener;
+        std::vector<long> carried;
+        Box seen;
+        std::size_t stayed = 0;
+    } sequence_;
     // The last start angle met in the record: as read and carried.
     struct AngleStart {
         bool met = false;

@@ -22,10 +22,9 @@ public:
     // Carries the records that the reader gives, up to its limit or the EOF group.
     void carry()
     {
-        while (reader_.next(record_)) {
-            carrier_.handle(record_);
-            write(record_);
-        }
+        while (reader_.next(record_))
+            step();
+        release();
     }
 
     // A piece of the ENTITIES section, from a record that is not a VERTEX or an ATTRIB (so that
@@ -36,17 +35,58 @@ public:
         carrier_.startPiece();
         while (reader_.next(record_)) {
             const std::string_view type = record_.type();
-            if (is(type, "SECTION") || is(type, "ENDSEC") || is(type, "EOF"))
+            if (is(type, "SECTION") || is(type, "ENDSEC") || is(type, "EOF")) {
+                release();
                 return false;
-            carrier_.handle(record_);
-            write(record_);
+            }
+            step();
         }
+        release();
         return true;
     }
 
 private:
+    // Bytes held in memory: a POLYLINE or INSERT with what follows it, as read and as carried.
+    struct Held {
+        std::string bytes;
+        void write(std::string_view b) { bytes.append(b); }
+    };
+
+    // One record carried and written, or held with the POLYLINE or INSERT it follows until it
+    // is known whether they are all carried (holdsSequence). A limit of the reader or a piece
+    // never falls among a sequence's VERTEXes or ATTRIBs, so what is held when the reader
+    // stops is the whole of them.
+    void step()
+    {
+        const std::string_view type = holding_ ? record_.type() : std::string_view();
+        if (holding_ && !is(type, "VERTEX") && !is(type, "ATTRIB") && !is(type, "SEQEND"))
+            release();
+        carrier_.handle(record_);
+        if (!holding_ && !carrier_.holdsSequence()) {
+            write(record_, out_);
+            return;
+        }
+        asRead_.write(record_.bytes);
+        write(record_, asCarried_);
+        if (holding_ && is(type, "SEQEND"))
+            release();
+        else
+            holding_ = true;
+    }
+
+    void release()
+    {
+        if (!holding_)
+            return;
+        out_.write(carrier_.closeSequence() ? asCarried_.bytes : asRead_.bytes);
+        asRead_.bytes.clear();
+        asCarried_.bytes.clear();
+        holding_ = false;
+    }
+
     // The record as read, its moved numbers written anew in place.
-    void write(Record& r)
+    template <class Sink>
+    void write(Record& r, Sink& out)
     {
         if (!r.insertions.empty())
             std::stable_sort(r.insertions.begin(), r.insertions.end(),
@@ -59,23 +99,23 @@ private:
             const Group& g = r.groups[i];
             if (g.dropped) {
                 const std::size_t codeBegin = i > 0 ? r.groups[i - 1].next : 0;
-                out_.write({bytes + from, codeBegin - from});
+                out.write({bytes + from, codeBegin - from});
                 from = g.next;
             } else if (g.rewritten) {
-                out_.write({bytes + from, g.valueBegin - from});
-                writeNumber(r.encoding, g.value);
+                out.write({bytes + from, g.valueBegin - from});
+                writeNumber(r.encoding, g.value, out);
                 from = g.valueEnd;
             }
             if (insertion == r.insertions.end() || insertion->after != i)
                 continue;
-            out_.write({bytes + from, g.next - from});
+            out.write({bytes + from, g.next - from});
             from = g.next;
             if (r.binary()) {
                 for (; insertion != r.insertions.end() && insertion->after == i; ++insertion) {
                     added_.clear();
                     encodeCode(r.encoding, insertion->code, added_);
                     encodeNumber(r.encoding, insertion->value, added_);
-                    out_.write(added_);
+                    out.write(added_);
                 }
                 continue;
             }
@@ -88,26 +128,27 @@ private:
                 std::string code = std::to_string(insertion->code);
                 if (!codeLine.empty() && codeLine.front() == ' ' && code.size() < width)
                     code.insert(0, width - code.size(), ' ');
-                out_.write(code);
-                out_.write(eol.empty() ? "\n" : eol);
-                writeNumber(r.encoding, insertion->value);
-                out_.write(eol.empty() ? "\n" : eol);
+                out.write(code);
+                out.write(eol.empty() ? "\n" : eol);
+                writeNumber(r.encoding, insertion->value, out);
+                out.write(eol.empty() ? "\n" : eol);
             }
         }
-        out_.write({bytes + from, r.bytes.size() - from});
+        out.write({bytes + from, r.bytes.size() - from});
     }
 
-    void writeNumber(Encoding encoding, double value)
+    template <class Sink>
+    void writeNumber(Encoding encoding, double value, Sink& out)
     {
         if (encoding == Encoding::Text) {
             char text[40];
             const auto result = std::to_chars(text, text + sizeof text, value);
-            out_.write({text, static_cast<std::size_t>(result.ptr - text)});
+            out.write({text, static_cast<std::size_t>(result.ptr - text)});
             return;
         }
         added_.clear();
         encodeNumber(encoding, value, added_);
-        out_.write(added_);
+        out.write(added_);
     }
 
     RecordCarrier& carrier_;
@@ -115,6 +156,8 @@ private:
     Out& out_;
     Record record_;
     std::string added_;
+    bool holding_ = false;
+    Held asRead_, asCarried_;
 };
 
 }  // namespace tavrelo::dxf

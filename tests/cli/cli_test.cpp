@@ -334,7 +334,7 @@ TEST(TavreloCliDxf, WritesTheCoresDrawingAndTellsWhatMovedAndWhatStayed)
         EXPECT_EQ(readBytes(folder / "out.dxf"), readBytes(folder / "core.dxf"));
         const auto j = nlohmann::json::parse(run.out);
         EXPECT_EQ(j.at("carried"), nlohmann::json({{"LINE", 1}}));
-        EXPECT_EQ(j.at("stayed"), nlohmann::json::parse(R"([{"type": "FLOWER", "handle": "B7"}])"));
+        EXPECT_EQ(j.at("stayed"), nlohmann::json::parse(R"([{"type": "FLOWER", "handle": "B7", "line": 39}])"));
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(j.at("extents").at("min")[k].get<double>(), core.extentMin[k]);
             EXPECT_EQ(j.at("extents").at("max")[k].get<double>(), core.extentMax[k]);

@@ -1591,7 +1591,7 @@ def entity_context(rec, mapping, doc):
 
 
 def compare_drawing(original, carried, path, mapping, stayed, still):
-    """Everything of a carried drawing. `stayed`: handles (and types) that --skip-unknown kept;
+    """Everything of a carried drawing. `stayed`: what --skip-unknown kept, as (handle, type, line);
     `still`: ezdxf's drawing carried by the mapping that moves nothing (a Library, or None)."""
     out = Findings()
     if carried.problem or not carried.ended:
@@ -1611,16 +1611,17 @@ def compare_drawing(original, carried, path, mapping, stayed, still):
             out.wrong.append(f"{len(rec_o)} records became {len(rec_r)}")
         return out
 
-    stayed_handles = {h for h, _ in stayed if h}
-    stayed_types = {}
-    for h, typ in stayed:
-        if not h:
-            stayed_types[typ] = stayed_types.get(typ, 0) + 1
+    # by handle; without one, by the line the record starts on (by type alone in a binary drawing)
+    stayed_handles = {h for h, _, _ in stayed if h}
+    stayed_lines = {(typ, line) for h, typ, line in stayed if not h and line}
+    stayed_types = {typ for h, typ, line in stayed if not h and not line}
 
     def stays(rec):
         if rec.type in FOLLOWERS and rec.parent is not None:
             return stays(rec.parent)
-        return (rec.handle and rec.handle in stayed_handles) or (not rec.handle and rec.type in stayed_types)
+        if rec.handle:
+            return rec.handle in stayed_handles
+        return (rec.type, rec.line()) in stayed_lines or rec.type in stayed_types
 
     # what --skip-unknown left as it was must be what the program is meant to refuse
     for rec in rec_o:
@@ -1965,7 +1966,7 @@ def runs_of(job):
                         stayed = []
                         if status == 0:
                             try:
-                                stayed = [((s.get("handle") or "").upper(), s.get("type"))
+                                stayed = [((s.get("handle") or "").upper(), s.get("type"), s.get("line") or 0)
                                           for s in json.loads(stdout).get("stayed", [])]
                             except ValueError:
                                 stayed = None
