@@ -17,7 +17,6 @@ bool isDimension(std::string_view type)
 {
     return type == "DIMENSION" || type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION";
 }
-bool drawsBlock(std::string_view type) { return isDimension(type) || type == "ACAD_TABLE"; }
 
 // Refuses a block that model-space dimensions name and others too.
 void checkShared(const std::set<std::string>& model, const std::set<std::string>& other, const std::string& drawing)
@@ -86,7 +85,7 @@ public:
         checkShared(model_, other_, window_.name());
         checkShared(tables_, otherTables_, window_.name());
         checkShared(model_, tables_, window_.name());
-        return {model_, tables_};
+        return {model_, tables_, {}};
     }
 
 private:
@@ -302,6 +301,8 @@ private:
 };
 }  // namespace
 
+bool drawsBlock(std::string_view type) { return isDimension(type) || type == "ACAD_TABLE"; }
+
 CarriedBlocks carriedBlocks(const std::string& path, PieceBoard* board, std::uint64_t pieceBytes)
 {
     DrawingReader reader(path);
@@ -334,7 +335,7 @@ CarriedBlocks carriedBlocks(const std::string& path, PieceBoard* board, std::uin
     checkShared(model, other, reader.name());
     checkShared(tables, otherTables, reader.name());
     checkShared(model, tables, reader.name());
-    return {model, tables};
+    return {model, tables, {}};
 }
 
 }  // namespace tavrelo::dxf

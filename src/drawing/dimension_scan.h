@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace tavrelo::dxf {
 
@@ -14,7 +15,13 @@ class PieceBoard;
 struct CarriedBlocks {
     std::set<std::string> world;   // drawn by model-space dimensions: carried as the world is
     std::set<std::string> scaled;  // drawn by model-space tables: scaled about their origin
+    // Drawn by a model-space dimension or table that stays as it was (one the rewriter cannot
+    // carry, left with the option to skip): kept, and every entity that draws it stays too.
+    std::set<std::string> kept;
 };
+
+// Whether entities of the type draw their geometry in a block of their own (dimensions and tables).
+bool drawsBlock(std::string_view type);
 
 // The names (upper case) of the blocks that model-space dimensions and tables name in their
 // group 2. A block that one elsewhere (in paper space or inside another block) names too is

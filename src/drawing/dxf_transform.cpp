@@ -18,6 +18,9 @@ namespace {
 
 using namespace dxf;
 
+void carryInto(OutputFile& out, DrawingReader& reader, PieceBoard* board, RecordCarrier& carrier);
+bool keepBlocksOfStayed(const std::set<std::string>& stayedBlocks, CarriedBlocks& blocks);
+
 // The drawing carried into `out`. The ENTITIES section of a text drawing of more than two
 // megabytes is carried in pieces on two threads, to the same bytes.
 DrawingSummary carryDrawing(const PlaneMapping& mapping, const DrawingOptions& options, const std::string& drawingPath,
@@ -41,8 +44,26 @@ DrawingSummary carryDrawing(const PlaneMapping& mapping, const DrawingOptions& o
     }
     if (board)
         board->offersDone();
-    OutputFile out(resultPath);
-    RecordCarrier carrier(mapping, options, blocks, reader.name());
+    // A dimension or table that stayed may draw a block carried with those that moved: then all
+    // of it once more, that block kept and whatever draws it left as it was. Each round keeps
+    // one block more, or is the last.
+    for (bool first = true;; first = false) {
+        std::optional<DrawingReader> fresh;
+        DrawingReader& in = first ? reader : fresh.emplace(drawingPath);
+        OutputFile out(resultPath);
+        RecordCarrier carrier(mapping, options, blocks, in.name());
+        carryInto(out, in, first && board ? &*board : nullptr, carrier);
+        if (!keepBlocksOfStayed(carrier.stayedBlocks(), blocks)) {
+            const DrawingSummary summary = carrier.summary();
+            out.commit();
+            return summary;
+        }
+    }
+}
+
+// The whole drawing carried into `out`, the ENTITIES section in the board's pieces when there is one.
+void carryInto(OutputFile& out, DrawingReader& reader, PieceBoard* board, RecordCarrier& carrier)
+{
     Rewriter<OutputFile> rewriter(carrier, reader, out);
     if (board) {
         for (std::size_t i = 0;; ++i) {
@@ -74,9 +95,18 @@ DrawingSummary carryDrawing(const PlaneMapping& mapping, const DrawingOptions& o
     }
     rewriter.carry();
     reader.copyRest(out);
-    const DrawingSummary summary = carrier.summary();
-    out.commit();
-    return summary;
+}
+
+// Moves the carried blocks that entities which stayed draw to the kept ones; false when none.
+bool keepBlocksOfStayed(const std::set<std::string>& stayedBlocks, CarriedBlocks& blocks)
+{
+    bool any = false;
+    for (const std::string& name : stayedBlocks)
+        if (blocks.world.erase(name) + blocks.scaled.erase(name) > 0) {
+            blocks.kept.insert(name);
+            any = true;
+        }
+    return any;
 }
 
 }  // namespace

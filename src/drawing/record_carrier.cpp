@@ -171,7 +171,7 @@ void RecordCarrier::countCarried()
 PieceSummary RecordCarrier::pieceSummary()
 {
     countCarried();
-    return {std::move(summary_.carried), std::move(summary_.stayed), seen_};
+    return {std::move(summary_.carried), std::move(summary_.stayed), seen_, std::move(stayedBlocks_)};
 }
 
 void RecordCarrier::add(PieceSummary& piece)
@@ -179,6 +179,7 @@ void RecordCarrier::add(PieceSummary& piece)
     for (const auto& [type, count] : piece.carried)
         summary_.carried[type] += count;
     summary_.stayed.insert(summary_.stayed.end(), piece.stayed.begin(), piece.stayed.end());
+    stayedBlocks_.insert(piece.stayedBlocks.begin(), piece.stayedBlocks.end());
     if (piece.seen.valid()) {
         seen_.add(piece.seen.min[0], piece.seen.min[1], piece.seen.min[2]);
         seen_.add(piece.seen.max[0], piece.seen.max[1], piece.seen.max[2]);
@@ -337,6 +338,12 @@ void RecordCarrier::entity(Record& r, std::string_view type)
         return;
     }
 
+    if (!blocks_.kept.empty() && section_ == Section::Entities && drawsBlock(type) && blocks_.kept.count(upper(r.find(2)))) {
+        stay(r, type,
+             "σχεδιάζεται με το μπλοκ " + inQuotes(std::string(r.find(2))) +
+                 ", που μένει όπως είναι, γιατί το σχεδιάζει και οντότητα που δεν μεταφέρεται");
+        return;
+    }
     Frame frame;
     if (!frameOf(r, type, *rules, frame))
         return;
@@ -429,6 +436,8 @@ void RecordCarrier::stay(Record& r, std::string_view type, const std::string& wh
         g.rewritten = g.dropped = false;
     r.insertions.clear();
     summary_.stayed.push_back({std::string(type), handle, r.line});
+    if (section_ == Section::Entities && drawsBlock(type) && !r.find(2).empty())
+        stayedBlocks_.insert(upper(r.find(2)));  // its block must stay too
     if (parent_.active && parent_.carried)
         sequence_.broken = true;  // a VERTEX or ATTRIB of a POLYLINE or INSERT already carried
     if (parent_.active)

@@ -48,6 +48,7 @@ struct PieceSummary {
     std::map<std::string, long> carried;
     std::vector<StayedEntity> stayed;
     Box seen;
+    std::set<std::string> stayedBlocks;
 };
 
 class RecordCarrier {
@@ -76,6 +77,8 @@ public:
     // A piece carried apart, whose bytes the output has taken.
     void add(PieceSummary& piece);
     DrawingSummary summary();
+    // The blocks (upper case) that model-space dimensions and tables which stayed draw.
+    const std::set<std::string>& stayedBlocks() const { return stayedBlocks_; }
 
 private:
     enum class Section { None, Header, Tables, Blocks, Entities, Other };
@@ -159,6 +162,7 @@ private:
     } angleStart_;
     Box headerExtents_, seen_;
     DrawingSummary summary_;
+    std::set<std::string> stayedBlocks_;
 };
 
 }  // namespace tavrelo::dxf

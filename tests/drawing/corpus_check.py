@@ -1623,18 +1623,33 @@ def compare_drawing(original, carried, path, mapping, stayed, still):
             return rec.handle in stayed_handles
         return (rec.type, rec.line()) in stayed_lines or rec.type in stayed_types
 
-    # what --skip-unknown left as it was must be what the program is meant to refuse
+    # what --skip-unknown left as it was must be what the program is meant to refuse: the entity
+    # itself, a VERTEX or ATTRIB of it, or another dimension or table that draws its block
+    def meant(rec):
+        e = [0.0, 0.0, 1.0]
+        for g in rec.groups:
+            if g.code in (210, 220, 230):
+                try:
+                    e[(g.code - 210) // 10] = g.number()
+                except ValueError:
+                    pass
+        return (any(types is not None and types(rec.type) for _, sound, types, _, _ in REFUSALS if sound)
+                or (mapping.k != 1 and Frame(mapping, e).tilted))
+
+    followers = {}
+    for rec in rec_o:
+        if rec.type in FOLLOWERS and rec.parent is not None:
+            followers.setdefault(id(rec.parent), []).append(rec)
+
+    def block_of(rec):
+        name = rec.find(2)
+        return name.text().upper() if name else ""
+
     for rec in rec_o:
         if rec.section == "ENTITIES" and rec.type not in FOLLOWERS and stays(rec) and model_space(rec):
-            e = [0.0, 0.0, 1.0]
-            for g in rec.groups:
-                if g.code in (210, 220, 230):
-                    try:
-                        e[(g.code - 210) // 10] = g.number()
-                    except ValueError:
-                        pass
-            meant = any(types is not None and types(rec.type) for _, sound, types, _, _ in REFUSALS if sound)
-            if not meant and not (mapping.k != 1 and Frame(mapping, e).tilted):
+            sharing = model_dims.get(block_of(rec), []) + model_tables.get(block_of(rec), [])
+            if not (meant(rec) or any(meant(f) for f in followers.get(id(rec), []))
+                    or (rec in sharing and any(stays(d) and meant(d) for d in sharing))):
                 out.unnamed.append(f"--skip-unknown left «{rec.type}» {rec.handle or '(no handle)'} as it "
                                    f"was, which the program is meant to carry")
     moving_blocks = set()

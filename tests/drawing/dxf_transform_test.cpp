@@ -602,29 +602,36 @@ TEST(DrawingTransform, RefusesWhatItCannotCarryAndWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(run.result()));
 }
 
-TEST(DrawingTransform, APolylineOrInsertWithSomethingThatCannotBeCarriedStaysWhole)
+TEST(DrawingTransform, WhatCannotBeCarriedStaysWholeWithWhatDrawsIt)
 {
-    // Left as it was with the option to skip: the POLYLINE or INSERT, every VERTEX or ATTRIB of
-    // it and its SEQEND, never a polyline whose first vertices moved and the rest did not.
+    // Left as it was with the option to skip: a POLYLINE or INSERT with every VERTEX or ATTRIB
+    // of it and its SEQEND, never a polyline whose first vertices moved and the rest did not;
+    // a dimension with its block, and with them every other dimension that draws that block.
     const std::string line = "0\nLINE\n5\n9A\n10\n1\n20\n2\n11\n3\n21\n4\n";
     const std::string vertices = "0\nVERTEX\n10\n1\n20\n2\n0\nVERTEX\n10\n3\n20\n4\n16\n1\n0\nVERTEX\n10\n5\n20\n6\n0\nSEQEND\n";
+    const std::string block = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n*D1\n10\n0\n20\n0\n0\nLINE\n10\n1\n20\n2\n11\n3\n21\n4\n"
+                              "0\nENDBLK\n0\nENDSEC\n";
+    const std::string dimension = "0\nDIMENSION\n5\nD7\n2\n*D1\n10\n3\n20\n4\n11\n2\n21\n3\n70\n33\n100\nAcDbAlignedDimension\n"
+                                  "13\n1\n23\n2\n14\n3\n24\n4\n";
     const struct {
         const char* name;
-        std::string entity;
-        const char *type, *handle;
+        std::string blocks, entity;
+        const char* stayed;  // type/handle@line of each
     } cases[] = {
-        {"a vertex with a group the table does not know", "0\nPOLYLINE\n5\n9B\n66\n1\n10\n0\n20\n0\n30\n5\n" + vertices,
-         "POLYLINE", "9B"},
-        {"the same without handles", "0\nPOLYLINE\n66\n1\n10\n0\n20\n0\n30\n5\n" + vertices, "POLYLINE", ""},
-        {"an attribute in a tilted plane, with a scale",
+        {"a vertex with a group the table does not know", "", "0\nPOLYLINE\n5\n9B\n66\n1\n10\n0\n20\n0\n30\n5\n" + vertices,
+         "POLYLINE/9B@17 "},
+        {"the same without handles", "", "0\nPOLYLINE\n66\n1\n10\n0\n20\n0\n30\n5\n" + vertices, "POLYLINE/@17 "},
+        {"an attribute in a tilted plane, with a scale", "",
          "0\nINSERT\n5\nC1\n66\n1\n2\nB\n10\n1\n20\n2\n0\nATTRIB\n10\n1\n20\n2\n40\n1\n1\nS1\n2\nA\n"
          "0\nATTRIB\n10\n1\n20\n2\n40\n1\n1\n7\n2\nH\n210\n0.6\n220\n0\n230\n0.8\n0\nSEQEND\n",
-         "INSERT", "C1"},
+         "INSERT/C1@17 "},
+        {"a dimension with a group the table does not know, and one more that draws its block", block,
+         dimension + "17\n5\n" + dimension, "DIMENSION/D7@43 DIMENSION/D7@71 "},
     };
     DrawingRun plain;
     const DrawingSummary lines = plain.carry(entities(line + line), false, true);
     for (const auto& c : cases) {
-        const std::string drawing = entities(line + c.entity + line);
+        const std::string drawing = c.blocks + entities(line + c.entity + line);
         for (const std::uint64_t piece : {0, 13}) {
             DrawingRun run;
             writeBytes(run.folder / "in.dxf", drawing);
@@ -632,12 +639,14 @@ TEST(DrawingTransform, APolylineOrInsertWithSomethingThatCannotBeCarriedStaysWho
             const DrawingSummary s =
                 transformDrawing(run.result(), (run.folder / "in.dxf").string(), run.folder / "p.par", {false, true, piece});
             const std::string result = readBytes(run.result());
+            EXPECT_EQ(result.substr(0, c.blocks.size()), c.blocks) << c.name << ": its block as it was";
             EXPECT_NE(result.find(c.entity), std::string::npos) << c.name << ": written as it was";
             EXPECT_EQ(result.find(line), std::string::npos) << c.name << ": the lines are carried";
             EXPECT_EQ(s.carried, lines.carried) << c.name;
-            ASSERT_EQ(s.stayed.size(), 1u) << c.name;
-            EXPECT_EQ(s.stayed[0].type + "/" + s.stayed[0].handle, std::string(c.type) + "/" + c.handle) << c.name;
-            EXPECT_EQ(s.stayed[0].line, 17) << c.name;
+            std::string stayed;
+            for (const StayedEntity& e : s.stayed)
+                stayed += e.type + "/" + e.handle + "@" + std::to_string(e.line) + " ";
+            EXPECT_EQ(stayed, c.stayed) << c.name;
             for (int k = 0; k < 3; ++k)
                 EXPECT_EQ(s.extentMax[k], lines.extentMax[k]) << c.name << ": the extents are the lines' alone";
         }
