@@ -144,8 +144,10 @@ void RecordCarrier::handle(Record& r)
         return;
     case Section::Blocks:
         if (type == "BLOCK") {
-            const std::string name = upper(r.find(2));
-            block_ = blocks_.world.count(name) ? Block::World : blocks_.scaled.count(name) ? Block::Scaled : Block::Kept;
+            blockName_ = upper(r.find(2));
+            block_ = blocks_.world.count(blockName_) ? Block::World
+                   : blocks_.scaled.count(blockName_) ? Block::Scaled
+                                                      : Block::Kept;
             parent_ = {};
         } else if (type == "ENDBLK") {
             block_ = Block::Kept;
@@ -438,6 +440,8 @@ void RecordCarrier::stay(Record& r, std::string_view type, const std::string& wh
     summary_.stayed.push_back({std::string(type), handle, r.line});
     if (section_ == Section::Entities && drawsBlock(type) && !r.find(2).empty())
         stayedBlocks_.insert(upper(r.find(2)));  // its block must stay too
+    else if (section_ == Section::Blocks)
+        stayedBlocks_.insert(blockName_);  // and so must the block it is part of, and what draws it
     if (parent_.active && parent_.carried)
         sequence_.broken = true;  // a VERTEX or ATTRIB of a POLYLINE or INSERT already carried
     if (parent_.active)

@@ -77,7 +77,8 @@ public:
     // A piece carried apart, whose bytes the output has taken.
     void add(PieceSummary& piece);
     DrawingSummary summary();
-    // The blocks (upper case) that model-space dimensions and tables which stayed draw.
+    // The blocks (upper case) that model-space dimensions and tables which stayed draw, and
+    // those carried with them that hold an entity which stayed.
     const std::set<std::string>& stayedBlocks() const { return stayedBlocks_; }
 
 private:
@@ -146,6 +147,7 @@ private:
     Section section_ = Section::None;
     std::string table_;
     enum class Block { Kept, World, Scaled } block_ = Block::Kept;  // the block being read
+    std::string blockName_;  // its name, upper case
     Parent parent_;
     // The POLYLINE or INSERT being held (holdsSequence), and what the summary had before it.
     struct Sequence {

@@ -606,7 +606,8 @@ TEST(DrawingTransform, WhatCannotBeCarriedStaysWholeWithWhatDrawsIt)
 {
     // Left as it was with the option to skip: a POLYLINE or INSERT with every VERTEX or ATTRIB
     // of it and its SEQEND, never a polyline whose first vertices moved and the rest did not;
-    // a dimension with its block, and with them every other dimension that draws that block.
+    // a dimension with its block, and with them every other dimension that draws that block;
+    // a dimension's block that holds something which cannot be carried, with the dimension.
     const std::string line = "0\nLINE\n5\n9A\n10\n1\n20\n2\n11\n3\n21\n4\n";
     const std::string vertices = "0\nVERTEX\n10\n1\n20\n2\n0\nVERTEX\n10\n3\n20\n4\n16\n1\n0\nVERTEX\n10\n5\n20\n6\n0\nSEQEND\n";
     const std::string block = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n*D1\n10\n0\n20\n0\n0\nLINE\n10\n1\n20\n2\n11\n3\n21\n4\n"
@@ -627,6 +628,9 @@ TEST(DrawingTransform, WhatCannotBeCarriedStaysWholeWithWhatDrawsIt)
          "INSERT/C1@17 "},
         {"a dimension with a group the table does not know, and one more that draws its block", block,
          dimension + "17\n5\n" + dimension, "DIMENSION/D7@43 DIMENSION/D7@71 "},
+        {"a dimension whose block holds a line with a group the table does not know",
+         block.substr(0, block.find("0\nENDBLK")) + "17\n5\n" + block.substr(block.find("0\nENDBLK")), dimension,
+         "DIMENSION/D7@45 "},
     };
     DrawingRun plain;
     const DrawingSummary lines = plain.carry(entities(line + line), false, true);
