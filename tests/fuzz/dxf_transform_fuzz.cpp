@@ -104,11 +104,17 @@ void checkNumber(std::string_view codeLine, std::string_view written, std::strin
               std::string(content(written)));
 }
 
-// A picture for programs that do not know an entity: its size, then its chunks.
-bool isPicture(std::string_view codeLine)
+// Where the picture for programs that do not know an entity ends, when one starts at code line
+// `i`: its size (92 or 160), then its chunks (310). `i` itself when none starts there.
+std::size_t pictureEnd(const std::vector<std::string_view>& lines, std::size_t i)
 {
-    const int code = codeOf(codeLine);
-    return code == 92 || code == 160 || code == 310;
+    const int code = codeOf(lines[i]);
+    if ((code != 92 && code != 160) || i + 2 >= lines.size() || codeOf(lines[i + 2]) != 310)
+        return i;
+    std::size_t after = i + 2;
+    while (after + 1 < lines.size() && codeOf(lines[after]) == 310)
+        after += 2;
+    return after;
 }
 
 void checkCarried(const std::string& input, const std::string& output)
@@ -124,9 +130,7 @@ void checkCarried(const std::string& input, const std::string& output)
             while (j >= out.size() || in[i] != out[j]) {
                 // A picture is left out where the line after it comes next, or where no added
                 // group stands in its place.
-                std::size_t after = i;
-                while (after + 1 < in.size() && isPicture(in[after]))
-                    after += 2;
+                const std::size_t after = pictureEnd(in, i);
                 if (after != i && (j >= out.size() || after >= in.size() || in[after] == out[j] ||
                                    movableCodes().count(codeOf(out[j])) == 0)) {
                     i = after;
