@@ -44,9 +44,9 @@ DrawingSummary carryDrawing(const PlaneMapping& mapping, const DrawingOptions& o
     }
     if (board)
         board->offersDone();
-    // A dimension or table that stayed may draw a block carried with those that moved: then all
-    // of it once more, that block kept and whatever draws it left as it was. Each round keeps
-    // one block more, or is the last.
+    // A dimension or table that stayed may draw a block carried with those that moved, and a
+    // carried block may hold an entity that stayed: then all of it once more, that block kept
+    // and whatever draws it left as it was. Each round keeps one block more, or is the last.
     for (bool first = true;; first = false) {
         std::optional<DrawingReader> fresh;
         DrawingReader& in = first ? reader : fresh.emplace(drawingPath);
