@@ -17,12 +17,21 @@ fail() {
     exit 1
 }
 
-# An X server of our own, on the first free display.
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+# An X server of our own, on the first free display: started again (three times at most) when
+# the display it names takes no client, as once happened with two servers starting together.
+for attempt in 1 2 3; do
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$work/display")"
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    xvfb=
+    [ "$attempt" -lt 3 ] || fail "Xvfb named display $DISPLAY, which takes no client"
+done
 export HOME="$work" XDG_STATE_HOME="$work/state"
 
 # The visible window titled exactly $1 (waits for it, `window_wait` tenths of a second at most).
