@@ -5,6 +5,7 @@
 // groups it must state put in and the groups it must not keep left out.
 
 #include "drawing/group_stream.h"
+#include "drawing/pieces.h"
 #include "drawing/record_carrier.h"
 
 #include <algorithm>
@@ -46,12 +47,6 @@ public:
     }
 
 private:
-    // Bytes held in memory: a POLYLINE or INSERT with what follows it, as read and as carried.
-    struct Held {
-        std::string bytes;
-        void write(std::string_view b) { bytes.append(b); }
-    };
-
     // One record carried and written, or held with the POLYLINE or INSERT it follows until it
     // is known whether they are all carried (holdsSequence). A limit of the reader or a piece
     // never falls among a sequence's VERTEXes or ATTRIBs, so what is held when the reader
@@ -78,9 +73,8 @@ private:
     {
         if (!holding_)
             return;
-        out_.write(carrier_.closeSequence() ? asCarried_.bytes : asRead_.bytes);
-        asRead_.bytes.clear();
-        asCarried_.bytes.clear();
+        out_.write(carrier_.closeSequence() ? asCarried_.view() : asRead_.view());
+        asRead_.used = asCarried_.used = 0;
         holding_ = false;
     }
 
@@ -157,7 +151,7 @@ private:
     Record record_;
     std::string added_;
     bool holding_ = false;
-    Held asRead_, asCarried_;
+    PieceBytes asRead_, asCarried_;  // a POLYLINE or INSERT with what follows it, as read and as carried
 };
 
 }  // namespace tavrelo::dxf

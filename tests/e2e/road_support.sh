@@ -7,31 +7,26 @@ app=
 xvfb=
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    # Waits for the X server to end: one still closing removes its display's socket,
+    # which the next road's server may have taken by then.
+    [ -n "$xvfb" ] && { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; } || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
     echo "$road: $*" >&2
     [ -s "$work/program.log" ] && { echo "--- what the program printed:" >&2; grep -v '^QStandardPaths' "$work/program.log" | tail -n 60 >&2; }
+    [ -n "$xvfb" ] && ! kill -0 "$xvfb" 2>/dev/null && echo "--- the X server has ended" >&2
+    [ -s "$work/xvfb.log" ] && { echo "--- what the X server printed:" >&2; tail -n 20 "$work/xvfb.log" >&2; }
     exit 1
 }
 
-# An X server of our own, on the first free display: started again (three times at most) when
-# the display it names takes no client, as once happened with two servers starting together.
-for attempt in 1 2 3; do
-    rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb=$!
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    [ -s "$work/display" ] || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$work/display")"
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
-    xvfb=
-    [ "$attempt" -lt 3 ] || fail "Xvfb named display $DISPLAY, which takes no client"
-done
+# An X server of our own, on the first free display.
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
 export HOME="$work" XDG_STATE_HOME="$work/state"
 
 # The visible window titled exactly $1 (waits for it, `window_wait` tenths of a second at most).
